@@ -1,0 +1,123 @@
+#pragma once
+// The console and sound layer as the game sees it: one Console instance for the whole program, holding
+// the console state (screen, keys, graphics pen, note queue, random state). Every operation runs on the
+// game's thread, except pressKey and renderAudio, which the front end calls from its own threads.
+//
+// The operations are implemented by module: text_console.cpp (text screen, print model, keys, line
+// input), graphics.cpp (graphics screen, drawing strings), sound.cpp (note queue, tones, music strings),
+// numbers.cpp (clock and random numbers). console.cpp holds what they share: the host and the waits.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/graphics.h"
+#include "console/host.h"
+#include "console/key_press.h"
+#include "console/number.h"
+#include "console/numbers.h"
+#include "console/screen_state.h"
+#include "console/sound.h"
+#include "console/text_console.h"
+#include "console/usage_error.h"
+
+namespace zr {
+
+class Console {
+ public:
+  explicit Console(Host& host);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console();
+
+  // ---- Text screen, keyboard and line input (text_console.cpp) ----
+  void setTextMode();
+  void setWidth(Number columns);
+  void hideKeyLine();
+  // Text mode: foreground 0-31 (16-31 blink), background 0-15 (mod 8), border 0-15.
+  // Graphics mode: background 0-15 (mod 16), palette (lowest bit), graphics text colour (mod 4).
+  void setColor(OptNumber first, OptNumber second = {}, OptNumber third = {});
+  void clearScreen();
+  void locate(OptNumber row, OptNumber column = {});
+  void printText(std::string_view text);
+  void printNumber(Number value);
+  void newLine();
+  void printTab(Number column);
+  void printSpaces(Number count);
+  void bindKey(Number key, std::string_view text);
+  void onKeyTrap(Number key, std::function<void()> handler);
+  void enableKeyTrap(Number key);
+  std::string readKey();  // never waits for a key
+  std::string inputLine(std::optional<std::string_view> prompt = {});
+
+  // ---- Graphics screen and drawing strings (graphics.cpp) ----
+  void setGraphicsMode();
+  void plot(Number x, Number y, OptNumber colour = {});
+  void drawLine(Number x1, Number y1, Number x2, Number y2, OptNumber colour = {});
+  void draw(std::string_view commands);
+
+  // ---- Tones and music strings (sound.cpp) ----
+  void beep();
+  void tone(Number frequency, Number duration);
+  void playMusic(std::string_view music);
+
+  // ---- Clock and random numbers (numbers.cpp); the pure number texts are free functions ----
+  Number clockSeconds();
+  std::string clockText();
+  double random();  // handed on at full precision
+  void seedRandom(Number seed);
+
+  // ---- The game's waits (console.cpp) ----
+  // Waits until clockSeconds() >= start + seconds (the sum stored as a Number, as the game's own busy
+  // loop would compute it). A wait that spans midnight still lasts its full time.
+  void waitUntilClock(Number start, Number seconds);
+  void waitSeconds(Number seconds) { waitUntilClock(clockSeconds(), seconds); }
+  // A counting delay of `count` steps of pacing::kCountStep each; trapped keys are handled during it.
+  void countDelay(Number count);
+
+  // ---- Front-end side ----
+  // Any thread: a key press arrived. Trap comparison happens here, on arrival.
+  void pressKey(KeyPress press);
+  // Audio thread: the window's audio device drives the speaker. Renders `frames` mono samples.
+  void renderAudio(float* out, std::size_t frames, int sampleRate);
+  // Front end, before the game starts: true when an audio device will call renderAudio; otherwise the
+  // speaker runs on the host's clock in silence.
+  void useAudioDevice(bool deviceDrivesSpeaker);
+
+  // Writes the report of a usage error on a new line in attribute 7 and shows it.
+  void reportUsageError(const UsageError& error);
+
+  // Inspection (game thread, tests).
+  const ScreenState& screen() const { return screen_; }
+  Host& host() { return host_; }
+
+ private:
+  // ---- shared (console.cpp) ----
+  // Shows the screen if it changed, then sleeps on the host until the deadline or a key press.
+  void sleepUntil(Micros deadline);
+  // Sleeps until the deadline, running pending trap handlers whenever a key wakes the sleep.
+  void sleepRunningTraps(Micros deadline);
+  void screenChanged() { screenChanged_ = true; }
+
+  // ---- text console (text_console.cpp) ----
+  // Runs at most one pending trap handler; called between two operations, never inside one.
+  void runPendingTrap();
+  void putCharacter(std::uint8_t character, bool moreFollow);
+  void scrollTextWindow();
+  void printItem(std::string_view text);
+  void writeSpaces(int count);
+  void changeTextMode(int width);
+  std::optional<KeyPress> takeKeyWaiting();
+
+  Host& host_;
+  ScreenState screen_;
+  bool screenChanged_ = true;
+  TextConsoleState text_;
+  GraphicsState graphics_;
+  SoundState sound_;
+  RandomState random_;
+};
+
+}  // namespace zr

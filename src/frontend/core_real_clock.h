@@ -1,0 +1,32 @@
+#pragma once
+// The real time source shared by the window and terminal front ends: the local clock for the time of
+// day, a steady clock for waits, a condition variable so a sleep ends at once on a key press or when
+// the program must end.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "console/host.h"
+
+namespace zr::frontend {
+
+class RealClock {
+ public:
+  Micros now() const;
+  Micros timeOfDay() const;
+  // Sleeps until the deadline, a wake() or an exit request; throws ProgramExit once exit is requested.
+  void sleepUntil(Micros deadline);
+  void wake();
+  // Any thread (not a signal handler): every current and later sleep throws ProgramExit.
+  void requestExit();
+  bool exitRequested() const { return exit_.load(); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wakeup_;
+  bool woken_ = false;
+  std::atomic<bool> exit_{false};
+};
+
+}  // namespace zr::frontend
