@@ -1,5 +1,11 @@
 #pragma once
-// Graphics screen and drawing strings: the pen state kept between drawing strings.
+// Graphics screen and drawing strings: the pen state kept between drawing strings, and the pieces of the
+// graphics screen that the text console's print model calls in graphics mode.
+
+#include <cstdint>
+
+#include "console/number.h"
+#include "console/screen_state.h"
 
 namespace zr {
 
@@ -10,5 +16,17 @@ struct GraphicsState {
   int scale = 4;  // a unit is scale / 4 pixels
   int angle = 0;  // degrees
 };
+
+// The 8x8 code page 437 glyphs: row r of character c is glyphRows[c][r], bit 7 the leftmost pixel.
+extern const std::uint8_t kGlyphRows[256][8];
+
+// Print model hooks, graphics mode: draw a character into its 8x8 cell (glyph in the graphics text
+// colour, the rest of the cell colour 0); scroll text rows 1-24 (pixel rows 8-191 up by 8, 184-191
+// cleared); clear the whole picture (current point to the centre); setColor's graphics meaning.
+void drawGlyph(ScreenState& screen, int row, int column, std::uint8_t character);
+void scrollGraphicsText(ScreenState& screen);
+void clearGraphics(ScreenState& screen, GraphicsState& pen);
+void setGraphicsColor(ScreenState& screen, GraphicsState& pen, OptNumber background,
+                      OptNumber palette, OptNumber textColour);
 
 }  // namespace zr
