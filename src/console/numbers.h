@@ -25,3 +25,13 @@ Number clockSecondsAt(Micros timeOfDay);
 std::string clockTextAt(Micros timeOfDay);
 
 }  // namespace zr
+
+namespace zr {
+
+// The PC clock: whole ticks of 65536 / 1193180 s since local midnight.
+std::int64_t clockTicksAt(Micros timeOfDay);
+// The time of day (microseconds since midnight) at which tick `tick` begins; ticks past the day's last
+// one continue into the next day (the result may then exceed kMicrosPerDay).
+Micros clockTickStart(std::int64_t tick);
+
+}  // namespace zr
