@@ -80,6 +80,8 @@ class Console {
   // ---- Front-end side ----
   // Any thread: a key press arrived. Trap comparison happens here, on arrival.
   void pressKey(KeyPress press);
+  // Any thread: a press or a function key's text is waiting to be read.
+  bool keyWaiting();
   // Audio thread: the window's audio device drives the speaker. Renders `frames` mono samples.
   void renderAudio(float* out, std::size_t frames, int sampleRate);
   // Front end, before the game starts: true when an audio device will call renderAudio; otherwise the

@@ -1,0 +1,51 @@
+#include "frontend/headless.h"
+
+#include <algorithm>
+
+namespace zr::frontend {
+
+HeadlessHost::HeadlessHost(Micros timeOfDayAtStart) : start_(timeOfDayAtStart % kMicrosPerDay) {}
+
+void HeadlessHost::pressAt(Micros when, KeyPress press) {
+  const auto at = std::upper_bound(timed_.begin(), timed_.end(), when,
+                                   [](Micros t, const Timed& e) { return t < e.when; });
+  timed_.insert(at, Timed{when, press});
+}
+
+void HeadlessHost::pressWhenIdle(KeyPress press, Micros delay) { idle_.push_back({delay, press}); }
+
+void HeadlessHost::deliver(KeyPress press) {
+  lastScripted_ = now_;
+  if (console_ != nullptr) console_->pressKey(press);  // wakes this sleep
+}
+
+void HeadlessHost::sleepUntil(Micros deadline) {
+  if (woken_) {  // a press arrived since the last sleep: return at once, as a real sleep would
+    woken_ = false;
+    return;
+  }
+  deadline = std::max(deadline, now_);
+  if (!timed_.empty() && timed_.front().when <= deadline) {
+    now_ = std::max(now_, timed_.front().when);
+    const KeyPress press = timed_.front().press;
+    timed_.pop_front();
+    deliver(press);
+  } else if (!idle_.empty() && console_ != nullptr && !console_->keyWaiting() &&
+             std::max(now_, lastScripted_ + idle_.front().delay) <= deadline) {
+    now_ = std::max(now_, lastScripted_ + idle_.front().delay);
+    const KeyPress press = idle_.front().press;
+    idle_.pop_front();
+    deliver(press);
+  } else {
+    now_ = deadline;
+  }
+  woken_ = false;
+  if (now_ > limit_) throw ProgramExit{};
+}
+
+void HeadlessHost::present(const ScreenState& screen) {
+  presented_ = screen;
+  ++presentCount_;
+}
+
+}  // namespace zr::frontend
