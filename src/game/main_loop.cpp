@@ -1,7 +1,89 @@
 #include "game/main_loop.h"
 
+#include <string>
+#include <string_view>
+
+#include "game/break_key.h"
+#include "game/menu.h"
+#include "game/registration.h"
+
 namespace zr::game {
 
-void runProgram(Console& console) { (void)console; }
+// Until their modules land.
+void runBettingRound(Game& game);
+void showCashScreen(Game& game);
+
+namespace {
+
+constexpr const char* kFrameA = "dr3dl3bdl2ud3bdrdbu5bl2l2drl3dbdld2bu5ld";
+constexpr const char* kFrameB = "dr3dl5ud3bdbrdbllbu5l2drl3blbul2bd2br2dbdbldbrl";
+
+void resetBanks(GameState& s) {
+  for (int i = 1; i <= 4; ++i) s.bank[static_cast<std::size_t>(i)] = 500;
+}
+
+void clearNames(GameState& s) {
+  for (std::string& name : s.playerName) name.clear();
+}
+
+// One game: registration, then rounds until an answer of 0 (or the last player's elimination) ends
+// it.
+void playGame(Game& game) {
+  registerPlayers(game);
+  for (;;) {
+    runBettingRound(game);
+  }
+}
+
+}  // namespace
+
+void startUp(Game& game) {
+  Console& c = game.console;
+  GameState& s = game.state;
+  s.frameA = kFrameA;
+  s.frameB = kFrameB;
+  s.soundOn = -1;
+  s.menuMark = std::string(1, static_cast<char>(19));
+  c.bindKey(1, std::string(1, static_cast<char>(26)));
+  c.bindKey(2, std::string(1, static_cast<char>(175)));
+  c.bindKey(6, "GOTO 22222");
+  setUpBreakKeyTrap(game);
+  // The seconds since midnight plus the seconds of the current minute.
+  const Number seconds = c.clockSeconds();
+  const std::string time = c.clockText();
+  const Number seed = seconds + parseNumber(std::string_view(time).substr(time.size() - 2));
+  c.seedRandom(seed);
+  clearNames(s);
+  for (int lane = 0; lane <= 4; ++lane) s.horsePos[static_cast<std::size_t>(lane)] = 10;
+  resetBanks(s);
+}
+
+void endGame(Game& game) {
+  GameState& s = game.state;
+  if (s.skipStandings == 1) {
+    s.skipStandings = 0;
+  } else {
+    showCashScreen(game);
+  }
+  clearNames(s);
+  resetBanks(s);
+}
+
+void runProgram(Game& game) {
+  startUp(game);
+  showTitleScreen(game);
+  while (runMainMenu(game) == MenuChoice::play) {
+    try {
+      playGame(game);
+    } catch (const GameEnded&) {
+      endGame(game);  // the phase that asked is abandoned; the menu is drawn afresh
+    }
+  }
+}
+
+void runProgram(Console& console) {
+  Game game{console, {}};
+  runProgram(game);
+}
 
 }  // namespace zr::game
