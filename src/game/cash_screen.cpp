@@ -1,0 +1,158 @@
+#include "game/cash_screen.h"
+
+#include <cstddef>
+#include <string>
+
+#include "race/sound_effects.h"
+
+namespace zr::game {
+
+namespace {
+
+// Code page 437 box pieces.
+constexpr const char* kBoxTop = "\xDA\xC4\xC4\xC4\xBF";     // five characters
+constexpr const char* kBoxBottom = "\xC0\xC4\xC4\xC4\xD9";  // five characters
+constexpr const char* kTopLeft = "\xDA";
+constexpr const char* kTopRight = "\xBF";
+constexpr const char* kBottomLeft = "\xC0";
+constexpr const char* kBottomRight = "\xD9";
+constexpr const char* kHorizontal = "\xC4";
+constexpr const char* kVertical = "\xB3";
+constexpr const char* kDoubleVertical = "\xBA";
+
+constexpr const char* kFrameTop =
+    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+constexpr const char* kFrameTitle = "\xBA     Z E M B O               C A S H     \xBA";
+constexpr const char* kFrameBottom =
+    "\xC8\xCD\xCB\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCB\xCD\xBC";
+
+constexpr int kWallRows = 8;      // rows of boxes: a row of tops and a row of bottoms each
+constexpr int kBoxesPerRow = 16;  // 16 pieces of 5 characters fill the 80 columns
+constexpr const char* kEscape = "\x1B";
+constexpr Number kSweepDelay = 300;  // counts of the busy delays around the erase
+constexpr Number kFinalWait = 3;     // seconds before the keys are read
+constexpr int kFinalPolls = 10000;
+
+constexpr Number kCentreRow = 10;
+constexpr Number kCentreRight = 40;  // the centre box starts at 40 - L and ends at column 42
+constexpr Number kPlayerBoxRow = 18;
+constexpr Number kNameRow = 23;
+
+std::size_t at(int player) {
+  return static_cast<std::size_t>(player);
+}
+
+Number playerColumn(int player) {
+  return static_cast<Number>(1 + 23 * (player - 1));
+}
+
+void drawWallAndFrame(Game& game, bool& escaped) {
+  Console& c = game.console;
+  c.setColor(15, 0, 11);
+  c.clearScreen();
+  c.setColor({}, 4);
+
+  for (int row = 1; row <= kWallRows; ++row) {
+    for (int k = 1; k <= kBoxesPerRow; ++k) c.printText(kBoxTop);
+    if (c.readKey() == kEscape) {
+      escaped = true;
+      return;
+    }
+    for (int k = 1; k <= kBoxesPerRow; ++k) c.printText(kBoxBottom);
+  }
+
+  c.setColor(14, 10);
+  c.locate(6, 20);
+  c.printText(kFrameTop);
+  c.newLine();
+  c.locate(7, 20);
+  c.printText(kFrameTitle);
+  c.newLine();
+  c.locate(8, 20);
+  c.printText(kFrameBottom);
+  c.newLine();
+
+  for (int r = 9; r <= 13; ++r) {
+    c.locate(static_cast<Number>(r), 22);
+    c.printText(kDoubleVertical);
+    c.setColor({}, 0);
+    c.printSpaces(37);
+    c.setColor({}, 10);
+    c.printText(kDoubleVertical);
+    c.newLine();
+  }
+}
+
+void showPlayer(Game& game, int player) {
+  Console& c = game.console;
+  const GameState& s = game.state;
+  c.setColor(7, 0);
+  c.locate(kNameRow, playerColumn(player));
+  c.printText(s.playerName[at(player)]);
+  c.newLine();
+
+  const std::string money = numberText(s.bank[at(player)]) + "$";
+  const auto length = static_cast<Number>(money.size());
+  const Number centreColumn = kCentreRight - length;
+
+  c.setColor(0, 2);
+  drawCashBox(game, kCentreRow, centreColumn, money);
+  c.countDelay(kSweepDelay);
+  if (s.soundOn == -1) race::playCashRise(game);
+
+  c.setColor(7, 0);
+  for (Number row = kCentreRow; row <= kCentreRow + 2; ++row) {
+    c.locate(row, centreColumn);
+    c.printSpaces(length + 3);
+  }
+  c.countDelay(kSweepDelay);
+
+  c.setColor(0, 2);
+  drawCashBox(game, kPlayerBoxRow, playerColumn(player), money);
+  if (s.soundOn == -1) race::playCashFall(game);
+}
+
+}  // namespace
+
+void drawCashBox(Game& game, Number row, Number column, std::string_view moneyText) {
+  Console& c = game.console;
+  const auto rules = static_cast<int>(moneyText.size()) + 1;
+  c.locate(row, column);
+  c.printText(kTopLeft);
+  for (int k = 1; k <= rules; ++k) c.printText(kHorizontal);
+  c.printText(kTopRight);
+  c.newLine();
+  c.locate(row + 1, column);
+  c.printText(kVertical);
+  c.printText(moneyText);
+  c.printText(std::string(" ") + kVertical);
+  c.newLine();
+  c.locate(row + 2, column);
+  c.printText(kBottomLeft);
+  for (int k = 1; k <= rules; ++k) c.printText(kHorizontal);
+  c.printText(kBottomRight);
+  c.newLine();
+}
+
+void showCashScreen(Game& game) {
+  Console& c = game.console;
+  bool escaped = false;
+  drawWallAndFrame(game, escaped);
+  if (escaped) return;
+
+  const auto players = static_cast<int>(toWhole(game.state.playerCount));
+  for (int i = 1; i <= players; ++i) showPlayer(game, i);
+
+  c.waitSeconds(kFinalWait);
+  while (!c.readKey().empty()) {
+  }
+  for (int poll = 1; poll <= kFinalPolls; ++poll) {
+    if (!c.readKey().empty()) return;
+  }
+}
+
+}  // namespace zr::game
