@@ -106,12 +106,18 @@ class Console {
   // ---- text console (text_console.cpp) ----
   // Runs at most one pending trap handler; called between two operations, never inside one.
   void runPendingTrap();
+  // Writes one character at the cursor; `moreFollow`: more characters of the same item follow.
   void putCharacter(std::uint8_t character, bool moreFollow);
+  // Stores a character in a cell with the current attribute (graphics mode: draws its glyph).
+  void storeCharacter(int row, int column, std::uint8_t character);
   void scrollTextWindow();
+  void moveToNextLine();  // newLine without the trap step
   void printItem(std::string_view text);
   void writeSpaces(int count);
   void changeTextMode(int width);
-  std::optional<KeyPress> takeKeyWaiting();
+  // The next typed key: a character of a function key's text, or the oldest queued press.
+  std::optional<TakenKey> takeKey();
+  void eraseTypedCharacter();  // inputLine's Backspace
 
   Host& host_;
   ScreenState screen_;
