@@ -3,15 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/betting.h"
 #include "game/break_key.h"
+#include "game/cash_screen.h"
 #include "game/menu.h"
 #include "game/registration.h"
 
 namespace zr::game {
-
-// Until their modules land.
-void runBettingRound(Game& game);
-void showCashScreen(Game& game);
 
 namespace {
 
