@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "frontend/headless.h"
 
 namespace zr {
 namespace {
@@ -219,6 +224,57 @@ TEST(Clock, Text) {
   for (const Case& c : cases) {
     EXPECT_EQ(clockTextAt(c.timeOfDay), c.text) << "time of day " << c.timeOfDay << " us";
   }
+}
+
+TEST(Random, ExactSequenceFromASeed) {
+  // state = state x 134775813 + 1 (mod 2^32), the seed's float bit pattern first; a draw is
+  // (state >> 1) / 2^31. Seed 1 is 0x3F800000: 0x3F800000 x 0x08088405 + 1 = 0x3D800001 (mod 2^32).
+  struct Case {
+    float seed;
+    std::vector<std::uint32_t> states;
+  };
+  const Case cases[] = {
+      {1.0f, {0x3D800001, 0x3B888406, 0xDDEDAC1F, 0x3B5C589C}},
+      {0.0f, {0x00000001, 0x08088406, 0xDC6DAC1F, 0x33DC589C}},
+      {43210.5f, {0xC035F481, 0x3F284A86, 0x86668C9F, 0xDD7ABB1C}},
+  };
+  frontend::HeadlessHost host;
+  Console console(host);
+  for (const Case& c : cases) {
+    console.seedRandom(c.seed);
+    for (const std::uint32_t state : c.states) {
+      EXPECT_EQ(console.random(), static_cast<double>(state >> 1) / 2147483648.0)
+          << "seed " << c.seed;
+    }
+  }
+}
+
+TEST(Random, SameSeedSameSequenceWithinTheUnitInterval) {
+  frontend::HeadlessHost host;
+  Console console(host);
+  const Number seed =
+      clockSecondsAt(host.timeOfDay()) + parseNumber(clockTextAt(host.timeOfDay()).substr(6));
+  console.seedRandom(seed);
+  std::vector<double> first;
+  for (int i = 0; i < 1000; ++i) first.push_back(console.random());
+  console.seedRandom(seed);
+  for (int i = 0; i < 1000; ++i) {
+    const double r = console.random();
+    EXPECT_EQ(r, first[static_cast<std::size_t>(i)]) << "draw " << i;
+    EXPECT_GE(r, 0.0) << "draw " << i;
+    EXPECT_LT(r, 1.0) << "draw " << i;
+  }
+}
+
+TEST(Random, LargestDrawIsHandedOnBelowOne) {
+  // 0x4D60AE66 (235595360 as a float) x 134775813 + 1 = 0xFFFFFFFF (mod 2^32).
+  frontend::HeadlessHost host;
+  Console console(host);
+  console.seedRandom(std::bit_cast<float>(std::uint32_t{0x4D60AE66}));
+  const double r = console.random();
+  EXPECT_EQ(r, 2147483647.0 / 2147483648.0);
+  EXPECT_EQ(static_cast<float>(r), 1.0f);  // which is why it is not rounded to a float
+  EXPECT_EQ(integerPart(static_cast<Number>(r * 4.8f)), 4.0f);
 }
 
 }  // namespace
