@@ -12,7 +12,9 @@ void HeadlessHost::pressAt(Micros when, KeyPress press) {
   timed_.insert(at, Timed{when, press});
 }
 
-void HeadlessHost::pressWhenIdle(KeyPress press, Micros delay) { idle_.push_back({delay, press}); }
+void HeadlessHost::pressWhenIdle(KeyPress press, Micros delay) {
+  idle_.push_back({delay, press});
+}
 
 void HeadlessHost::deliver(KeyPress press) {
   lastScripted_ = now_;
@@ -20,10 +22,7 @@ void HeadlessHost::deliver(KeyPress press) {
 }
 
 void HeadlessHost::sleepUntil(Micros deadline) {
-  if (woken_) {  // a press arrived since the last sleep: return at once, as a real sleep would
-    woken_ = false;
-    return;
-  }
+  if (woken_.exchange(false)) return;  // a press arrived since the last sleep, as a real sleep
   deadline = std::max(deadline, now_);
   if (!timed_.empty() && timed_.front().when <= deadline) {
     now_ = std::max(now_, timed_.front().when);

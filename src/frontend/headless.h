@@ -1,7 +1,9 @@
 #pragma once
-// The headless front end: virtual time that moves only when the program waits, a fixed time of day at
-// start, scripted key presses, and the last picture the program showed. Whole games run in milliseconds.
+// The headless front end: virtual time that moves only when the program waits, a fixed time of day
+// at start, scripted key presses, and the last picture the program showed. Whole games run in
+// milliseconds.
 
+#include <atomic>
 #include <deque>
 #include <optional>
 
@@ -27,8 +29,8 @@ class HeadlessHost : public Host {
   void pressWhenIdle(KeyPress press, Micros delay = 50'000);
   bool scriptDone() const { return timed_.empty() && idle_.empty(); }
 
-  // Sleeping past this virtual time ends the program (ProgramExit), so a script that runs out of keys
-  // never hangs a test. Default: one virtual hour.
+  // Sleeping past this virtual time ends the program (ProgramExit), so a script that runs out of
+  // keys never hangs a test. Default: one virtual hour.
   void setTimeLimit(Micros limit) { limit_ = limit; }
 
   // The last picture the program showed, and how often it showed one.
@@ -57,8 +59,8 @@ class HeadlessHost : public Host {
   Micros now_ = 0;
   Micros limit_ = Micros{3600} * 1'000'000;
   Micros lastScripted_ = 0;
-  bool woken_ = false;
-  std::deque<Timed> timed_;  // sorted by time
+  std::atomic<bool> woken_{false};  // wake() may come from another thread
+  std::deque<Timed> timed_;         // sorted by time
   std::deque<Idle> idle_;
   ScreenState presented_;
   int presentCount_ = 0;
