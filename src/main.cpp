@@ -1,2 +1,56 @@
-// Zembo Race: program entry. Chooses a front end and runs the game on its own thread.
-int main() { return 0; }
+// Zembo Race: the program's entry. Reads the platform's options, opens the window and runs the game
+// on its own thread.
+
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/core_options.h"
+#include "frontend/core_signals.h"
+#include "frontend/sdl_window.h"
+#include "game/main_loop.h"
+
+#ifndef ZR_VERSION
+#define ZR_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+  using zr::frontend::Options;
+  // Before any thread starts, so that only the watcher ever sees SIGINT and SIGTERM.
+  zr::frontend::blockExitSignals();
+
+  constexpr std::string_view kProgram = "zembo-race";
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const Options options = zr::frontend::parseOptions(args);
+  switch (options.action) {
+    case Options::Action::help:
+      std::cout << zr::frontend::helpText(kProgram);
+      return 0;
+    case Options::Action::version:
+      std::cout << kProgram << ' ' << ZR_VERSION << '\n';
+      return 0;
+    case Options::Action::usageError:
+      std::cerr << kProgram << ": " << options.error << '\n' << zr::frontend::usageText(kProgram);
+      return 2;
+    case Options::Action::play:
+      break;
+  }
+  if (options.frontEnd == Options::FrontEnd::terminal) {
+    std::cerr << kProgram
+              << ": the terminal front end is not available yet; run without --terminal to play in "
+                 "a window\n";
+    return 2;
+  }
+
+  zr::frontend::WindowFrontEnd window;
+  zr::frontend::ExitSignalWatcher signals(
+      [&window](int signal) { window.requestQuit(128 + signal); });
+  std::string error;
+  if (!window.open({options.fullscreen, options.scale}, error)) {
+    std::cerr << kProgram << ": no display available (" << error
+              << "); the game needs a window to play in\n";
+    return 1;
+  }
+  return window.run([](zr::Console& console) { zr::game::runProgram(console); }, std::cerr);
+}

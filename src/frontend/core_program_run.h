@@ -1,0 +1,22 @@
+#pragma once
+// How the game's thread runs the program, the same for every front end: to its end, until the front
+// end ends it, or until a usage error, which is reported on the screen and on standard error.
+
+#include <functional>
+#include <ostream>
+
+#include "console/console.h"
+
+namespace zr::frontend {
+
+enum class ProgramEnd {
+  finished,    // the program returned (Esc at the menu)
+  ended,       // the front end ended it (window closed, a signal)
+  usageError,  // reported; the front end shows it until a key is pressed, then exits non-zero
+};
+
+using Program = std::function<void(Console&)>;
+
+ProgramEnd runProgramGuarded(Console& console, const Program& program, std::ostream& errors);
+
+}  // namespace zr::frontend

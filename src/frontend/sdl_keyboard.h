@@ -1,0 +1,58 @@
+#pragma once
+// SDL's keyboard events turned into PC key presses: one (CP437 character, set-1 scan code, shift
+// state) press per key, whatever the keyboard layout. Printable characters come from SDL's text
+// input and are joined to the key-down event of the same key; Ctrl and Alt combinations, the
+// editing and function keys come from the key-down alone; Alt with keypad digits composes a code.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "console/key_press.h"
+
+namespace zr::frontend {
+
+// The set-1 scan code of a key, by its position on the keyboard; 0 for keys the PC has no code for.
+std::uint8_t pcScanCode(SDL_Scancode scancode);
+
+// The PC shift state byte for SDL's modifier state.
+std::uint8_t pcShiftState(Uint16 modifiers);
+
+class KeyTranslator {
+ public:
+  enum class Command { none, toggleFullscreen };
+
+  // Feeds one event (key down, key up, text input; others are ignored). Presses that are complete
+  // go to the queue that takePresses() empties.
+  Command feed(const SDL_Event& event);
+
+  // Call when SDL's event queue is empty: a key that was waiting for its text and got none (a dead
+  // key, a key with no character in this layout) is dropped.
+  void endOfBatch();
+
+  // The window lost the keyboard: forget half-typed compositions.
+  void reset();
+
+  std::vector<KeyPress> takePresses();
+
+ private:
+  Command keyDown(const SDL_KeyboardEvent& key);
+  void keyUp(const SDL_KeyboardEvent& key);
+  void text(const char* utf8);
+
+  struct Waiting {
+    std::uint8_t scanCode;
+    std::uint8_t shift;
+  };
+
+  std::vector<KeyPress> presses_;
+  std::optional<Waiting> waiting_;  // key down of a printable key, its text not yet seen
+  bool swallowText_ = false;        // the key down already gave its press; drop its text
+  bool composing_ = false;          // Alt held and keypad digits typed
+  int composed_ = 0;
+  Uint16 modifiers_ = 0;  // as of the latest key event
+};
+
+}  // namespace zr::frontend
