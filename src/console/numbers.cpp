@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "console/console.h"
 
@@ -27,7 +26,8 @@ std::string numberText(Number value) {
   std::string digits;
   digits += buffer[0];
   digits.append(buffer + 2, buffer + 8);
-  const int exponent = std::atoi(std::string(buffer + 9, result.ptr).c_str());
+  int exponent = 0;
+  std::from_chars(buffer[9] == '+' ? buffer + 10 : buffer + 9, result.ptr, exponent);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   const int k = static_cast<int>(digits.size());
   const int e = exponent - (k - 1);  // value = digits x 10^e
@@ -276,9 +276,9 @@ void Console::waitUntilClock(Number start, Number seconds) {
   constexpr Micros kHalfDay = kMicrosPerDay / 2;
   Micros last = host_.timeOfDay();
   Micros dayOffset = 0;
-  // A target more than half a day ahead of the reading was set before a midnight that has since
-  // passed.
-  if (static_cast<double>(target) - static_cast<double>(clockSecondsAt(last)) > kHalfDay / 1e6) {
+  // A start more than half a day ahead of the reading was read before a midnight that has passed
+  // since.
+  if (static_cast<double>(start) - static_cast<double>(clockSecondsAt(last)) > kHalfDay / 1e6) {
     dayOffset = kMicrosPerDay;
   }
   for (;;) {

@@ -91,6 +91,15 @@ TEST(ConsoleClock, WaitWhoseStartWasReadBeforeMidnight) {
   EXPECT_LE(host.now(), 400'000 + kTick);
 }
 
+TEST(ConsoleClock, LongWaitWithinADay) {
+  HeadlessHost host(at(0, 16, 40));
+  Console console(host);
+  host.setTimeLimit(Micros{24} * 3600 * kSecond);
+  console.waitSeconds(50'000.0f);
+  EXPECT_GE(host.now(), 50'000 * kSecond - kTick);
+  EXPECT_LE(host.now(), 50'000 * kSecond + kTick);
+}
+
 TEST(ConsoleClock, WaitForAReadingAlreadyReachedReturnsAtOnce) {
   HeadlessHost host(at(12, 0, 0));
   Console console(host);
