@@ -1,0 +1,625 @@
+// The text screen: modes, colours, the print model, wrapping and scrolling, spaces and tabs, usage
+// errors.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "frontend/headless.h"
+#include "support/screen_dump.h"
+
+namespace zr {
+namespace {
+
+using testing::screenRow;
+
+struct TextScreen : ::testing::Test {
+  TextScreen() { host.attach(console); }
+
+  // The screen the game starts on: first setTextMode, then the width.
+  void start(int width) {
+    console.setTextMode();
+    console.setWidth(static_cast<Number>(width));
+  }
+  const ScreenState& screen() const { return console.screen(); }
+  std::string row(int r) const { return screenRow(screen(), r); }
+
+  frontend::HeadlessHost host;
+  Console console{host};
+};
+
+std::string repeat(char c, int n) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+// "0123456789" repeated to n characters: where each one lands is easy to read.
+std::string digits(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('0' + i % 10));
+  return s;
+}
+
+// ---- Print model: where the cursor ends and what each row holds ----
+
+struct PrintCase {
+  const char* name;
+  int width;
+  std::function<void(Console&)> act;
+  int row, column;
+  bool wrapPending;
+  std::vector<std::pair<int, std::string>> rows;  // row number, its text without trailing blanks
+};
+
+TEST_F(TextScreen, PrintModel) {
+  const PrintCase cases[] = {
+      {"full 40-column line then newLine leaves a blank row",
+       40,
+       [](Console& c) {
+         c.printText(repeat('A', 40));
+         c.newLine();
+       },
+       3,
+       1,
+       false,
+       {{1, repeat('A', 40)}, {2, ""}}},
+      {"item that does not fit starts on the next row",
+       80,
+       [](Console& c) {
+         c.locate(5, 60);
+         c.printText(repeat('B', 30));
+       },
+       6,
+       31,
+       false,
+       {{5, ""}, {6, repeat('B', 30)}}},
+      {"item longer than the width starts at the cursor and wraps",
+       80,
+       [](Console& c) {
+         c.locate(5, 60);
+         c.printText(digits(100));
+       },
+       6,
+       80,
+       false,
+       {{5, repeat(' ', 59) + digits(21)}, {6, digits(100).substr(21)}}},
+      {"item filling the line exactly fits",
+       80,
+       [](Console& c) {
+         c.locate(5, 61);
+         c.printText(digits(20));
+       },
+       6,
+       1,
+       false,
+       {{5, repeat(' ', 60) + digits(20)}}},
+      {"last column of row 24 defers the move",
+       80,
+       [](Console& c) {
+         c.locate(23, 1);
+         c.printText("above");
+         c.locate(24, 80);
+         c.printText("X");
+       },
+       24,
+       80,
+       true,
+       {{23, "above"}, {24, repeat(' ', 79) + "X"}}},
+      {"the next character after wrap pending scrolls",
+       80,
+       [](Console& c) {
+         c.locate(24, 80);
+         c.printText("X");
+         c.printText("Y");
+       },
+       24,
+       2,
+       false,
+       {{23, repeat(' ', 79) + "X"}, {24, "Y"}}},
+      {"newLine with wrap pending scrolls and moves down as well",
+       80,
+       [](Console& c) {
+         c.locate(24, 80);
+         c.printText("X");
+         c.newLine();
+       },
+       24,
+       1,
+       false,
+       {{22, repeat(' ', 79) + "X"}, {23, ""}, {24, ""}}},
+      {"newLine on row 24 scrolls rows 1-24 only",
+       80,
+       [](Console& c) {
+         c.printText("top");
+         c.locate(2, 1);
+         c.printText("second");
+         c.locate(25, 1);
+         c.printText("bottom row");
+         c.locate(24, 1);
+         c.printText("last");
+         c.newLine();
+       },
+       24,
+       1,
+       false,
+       {{1, "second"}, {23, "last"}, {24, ""}, {25, "bottom row"}}},
+      {"long item on row 24 scrolls as it wraps",
+       80,
+       [](Console& c) {
+         c.locate(24, 61);
+         c.printText(digits(99));
+       },
+       24,
+       80,
+       false,
+       {{23, repeat(' ', 60) + digits(20)}, {24, digits(99).substr(20)}}},
+      {"long item ending in the last column of row 24 leaves wrap pending",
+       80,
+       [](Console& c) {
+         c.locate(24, 61);
+         c.printText(digits(100));
+       },
+       24,
+       80,
+       true,
+       {{23, repeat(' ', 60) + digits(20)}, {24, digits(100).substr(20)}}},
+      {"last column of row 25 goes to row 24 with wrap pending",
+       80,
+       [](Console& c) {
+         c.locate(25, 80);
+         c.printText("Z");
+       },
+       24,
+       80,
+       true,
+       {{24, ""}, {25, repeat(' ', 79) + "Z"}}},
+      {"writing on from row 25 scrolls and goes on at row 24",
+       80,
+       [](Console& c) {
+         c.locate(25, 70);
+         c.printText(digits(90));
+       },
+       24,
+       80,
+       false,
+       {{25, repeat(' ', 69) + digits(11)}, {23, ""}, {24, digits(90).substr(11)}}},
+      {"newLine from row 25 scrolls and goes to row 24",
+       80,
+       [](Console& c) {
+         c.locate(24, 1);
+         c.printText("x");
+         c.locate(25, 5);
+         c.newLine();
+       },
+       24,
+       1,
+       false,
+       {{23, "x"}, {24, ""}}},
+      {"an empty item writes nothing and keeps wrap pending",
+       80,
+       [](Console& c) {
+         c.locate(24, 80);
+         c.printText("X");
+         c.printText("");
+       },
+       24,
+       80,
+       true,
+       {{24, repeat(' ', 79) + "X"}}},
+      {"a number is one print item",
+       80,
+       [](Console& c) {
+         c.locate(3, 77);
+         c.printNumber(500);
+         c.printNumber(-5);
+       },
+       4,
+       9,
+       false,
+       {{3, ""}, {4, " 500 -5"}}},
+      {"control codes are glyphs",
+       40,
+       [](Console& c) { c.printText(std::string("a\r\nb\x13\x18\x1A\x07\x00z", 10)); },
+       1,
+       11,
+       false,
+       {{1, "a♪◙b‼↑→• z"}}},
+      {"printTab to a column left of the cursor goes to the next row",
+       80,
+       [](Console& c) {
+         c.locate(3, 30);
+         c.printTab(22);
+       },
+       4,
+       22,
+       false,
+       {}},
+      {"printTab(1) at column 1 writes nothing",
+       80,
+       [](Console& c) { c.printTab(1); },
+       1,
+       1,
+       false,
+       {}},
+      {"printTab beyond the width counts modulo the width",
+       80,
+       [](Console& c) {
+         c.locate(3, 5);
+         c.printTab(100);
+       },
+       3,
+       20,
+       false,
+       {}},
+      {"printTab outside 1-256 counts as 1",
+       80,
+       [](Console& c) {
+         c.locate(3, 5);
+         c.printTab(300);
+       },
+       4,
+       1,
+       false,
+       {}},
+      {"printTab to the cursor column writes nothing",
+       40,
+       [](Console& c) {
+         c.locate(3, 12);
+         c.printTab(12);
+       },
+       3,
+       12,
+       false,
+       {}},
+      {"printSpaces of the width writes nothing",
+       80,
+       [](Console& c) {
+         c.locate(3, 5);
+         c.printSpaces(80);
+       },
+       3,
+       5,
+       false,
+       {}},
+      {"printSpaces(44) writes 44 spaces",
+       80,
+       [](Console& c) { c.printSpaces(44); },
+       1,
+       45,
+       false,
+       {}},
+      {"printSpaces keeps the low 8 bits, then the rest by the width",
+       40,
+       [](Console& c) { c.printSpaces(300); },
+       1,
+       5,
+       false,
+       {}},
+      {"a run past the last column ends at column 1 of the next row",
+       80,
+       [](Console& c) {
+         c.locate(3, 70);
+         c.printSpaces(20);
+       },
+       4,
+       1,
+       false,
+       {}},
+      {"a run reaching the last column of row 24 leaves wrap pending",
+       80,
+       [](Console& c) {
+         c.locate(24, 71);
+         c.printSpaces(10);
+       },
+       24,
+       80,
+       true,
+       {}},
+      {"a run after wrap pending scrolls first",
+       80,
+       [](Console& c) {
+         c.locate(24, 80);
+         c.printText("X");
+         c.printSpaces(3);
+       },
+       24,
+       4,
+       false,
+       {{23, repeat(' ', 79) + "X"}}},
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console fresh{host};
+    fresh.setTextMode();
+    fresh.setWidth(static_cast<Number>(c.width));
+    c.act(fresh);
+    const ScreenState& s = fresh.screen();
+    EXPECT_EQ(s.cursorRow, c.row);
+    EXPECT_EQ(s.cursorColumn, c.column);
+    EXPECT_EQ(s.wrapPending, c.wrapPending);
+    for (const auto& [r, text] : c.rows) EXPECT_EQ(screenRow(s, r), text) << "row " << r;
+  }
+}
+
+TEST_F(TextScreen, FortyCharacterLinesFromRow13LandOnRows13_15_17) {
+  start(80);
+  console.setWidth(40);
+  console.locate(13, 1);
+  for (const char c : {'a', 'b', 'c'}) {
+    console.printText(repeat(c, 40));
+    console.newLine();
+  }
+  EXPECT_EQ(row(13), repeat('a', 40));
+  EXPECT_EQ(row(15), repeat('b', 40));
+  EXPECT_EQ(row(17), repeat('c', 40));
+  EXPECT_EQ(row(14), "");
+  EXPECT_EQ(row(16), "");
+}
+
+TEST_F(TextScreen, SpacesTakeTheCurrentAttributeAndRunIntoTheNextRow) {
+  start(80);
+  console.setColor(14, 1);
+  console.locate(3, 70);
+  console.printSpaces(20);  // 11 cells on row 3, 9 on row 4; the cursor ends at row 4 column 1
+  EXPECT_EQ(screen().cell(3, 69).attribute, 7);
+  for (int col = 70; col <= 80; ++col) EXPECT_EQ(screen().cell(3, col).attribute, 0x1E) << col;
+  for (int col = 1; col <= 9; ++col) EXPECT_EQ(screen().cell(4, col).attribute, 0x1E) << col;
+  EXPECT_EQ(screen().cell(4, 10).attribute, 7);
+
+  console.locate(10, 30);
+  console.printTab(22);  // the next row, columns 1-21
+  for (int col = 1; col <= 21; ++col) EXPECT_EQ(screen().cell(11, col).attribute, 0x1E) << col;
+  EXPECT_EQ(screen().cell(11, 22).attribute, 7);
+  EXPECT_EQ(screen().cell(10, 30).attribute, 7);
+}
+
+TEST_F(TextScreen, ScrollFillsRow24InTheCurrentAttributeAndLeavesRow25) {
+  start(80);
+  console.setColor(14, 1);
+  console.clearScreen();
+  console.setColor(15, 4);
+  console.locate(24, 1);
+  console.newLine();
+  EXPECT_EQ(screen().cell(24, 1).attribute, 0x4F);
+  EXPECT_EQ(screen().cell(24, 80).attribute, 0x4F);
+  EXPECT_EQ(screen().cell(23, 1).attribute, 0x1E);
+  EXPECT_EQ(screen().cell(25, 1).attribute, 0x1E);
+}
+
+// ---- Modes and colours ----
+
+TEST_F(TextScreen, StartUpAndTheFirstModeChange) {
+  EXPECT_EQ(screen().width, 80);
+  EXPECT_EQ(screen().attribute, 7);
+  EXPECT_FALSE(screen().modeSet);
+  console.setColor(14, 1, 3);
+  console.printText("before");
+  console.setTextMode();  // the first one is a mode change
+  EXPECT_TRUE(screen().modeSet);
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(screen().attribute, 7);
+  EXPECT_EQ(screen().border, 0);
+  EXPECT_EQ(screen().cursorColumn, 1);
+  console.printText("kept");
+  console.setWidth(80);  // the width it already has: nothing happens
+  EXPECT_EQ(row(1), "kept");
+}
+
+TEST_F(TextScreen, SameTextModeLeavesEverythingAlone) {
+  start(80);
+  console.setColor(14, 1, 2);
+  console.locate(5, 7);
+  console.printText("hello");
+  console.setTextMode();
+  EXPECT_EQ(row(5), "      hello");
+  EXPECT_EQ(screen().attribute, 0x1E);
+  EXPECT_EQ(screen().border, 2);
+  EXPECT_EQ(screen().cursorRow, 5);
+  EXPECT_EQ(screen().cursorColumn, 12);
+}
+
+TEST_F(TextScreen, WidthChangesResetScreenColoursAndCursor) {
+  start(80);
+  console.setColor(14, 1, 2);
+  console.locate(5, 7);
+  console.printText("hello");
+  console.setWidth(40);
+  EXPECT_EQ(screen().width, 40);
+  EXPECT_EQ(row(5), "");
+  EXPECT_EQ(screen().cell(5, 7), (Cell{' ', 7}));
+  EXPECT_EQ(screen().attribute, 7);
+  EXPECT_EQ(screen().border, 0);
+  EXPECT_EQ(screen().cursorRow, 1);
+  EXPECT_EQ(screen().cursorColumn, 1);
+  console.printText("forty");
+  console.setTextMode();  // 40 columns already: untouched
+  EXPECT_EQ(row(1), "forty");
+  console.setWidth(80);
+  EXPECT_EQ(screen().width, 80);
+  EXPECT_EQ(row(1), "");
+}
+
+TEST_F(TextScreen, SetColor) {
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> act;
+    int attribute;
+    int border;
+  };
+  const Case cases[] = {
+      {"30 on 12: blinking yellow on red", [](Console& c) { c.setColor(30, 12); }, 0xCE, 0},
+      {"26 on 4: blinking light green on red", [](Console& c) { c.setColor(26, 4); }, 0xCA, 0},
+      {"background 13 shows magenta", [](Console& c) { c.setColor(7, 13); }, 0x57, 0},
+      {"background alone keeps foreground and blink",
+       [](Console& c) {
+         c.setColor(30, 1);
+         c.setColor({}, 9);
+       },
+       0x9E, 0},
+      {"foreground alone keeps the background",
+       [](Console& c) {
+         c.setColor(15, 4);
+         c.setColor(2);
+       },
+       0x42, 0},
+      {"a foreground below 16 clears blink",
+       [](Console& c) {
+         c.setColor(31, 4);
+         c.setColor(14);
+       },
+       0x4E, 0},
+      {"all three", [](Console& c) { c.setColor(14, 1, 9); }, 0x1E, 9},
+      {"border alone", [](Console& c) { c.setColor({}, {}, 15); }, 0x07, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console fresh{host};
+    fresh.setTextMode();
+    c.act(fresh);
+    EXPECT_EQ(fresh.screen().attribute, c.attribute);
+    EXPECT_EQ(fresh.screen().border, c.border);
+  }
+}
+
+TEST_F(TextScreen, NewAttributeAppliesOnlyToWhatIsWrittenAfterwards) {
+  start(80);
+  console.printText("a");
+  console.setColor(30, 4);
+  console.printText("b");
+  EXPECT_EQ(screen().cell(1, 1).attribute, 7);
+  EXPECT_EQ(screen().cell(1, 2).attribute, 0xCE);
+}
+
+TEST_F(TextScreen, ClearScreenFillsEveryRowInTheCurrentColourAndHomesTheCursor) {
+  start(80);
+  console.printText("text");
+  console.locate(24, 80);
+  console.printText("X");  // wrap pending
+  console.setColor(14, 1);
+  console.clearScreen();
+  for (const int r : {1, 12, 24, 25}) {
+    EXPECT_EQ(row(r), "") << r;
+    EXPECT_EQ(screen().cell(r, 1).attribute, 0x1E) << r;
+    EXPECT_EQ(screen().cell(r, 80).attribute, 0x1E) << r;
+  }
+  EXPECT_EQ(screen().cursorRow, 1);
+  EXPECT_EQ(screen().cursorColumn, 1);
+  EXPECT_FALSE(screen().wrapPending);
+}
+
+TEST_F(TextScreen, LocateMovesTheCursorAndClearsWrapPending) {
+  start(80);
+  console.locate(24, 80);
+  console.printText("X");
+  ASSERT_TRUE(screen().wrapPending);
+  console.locate({}, 10);  // the column alone keeps the row
+  EXPECT_EQ(screen().cursorRow, 24);
+  EXPECT_EQ(screen().cursorColumn, 10);
+  EXPECT_FALSE(screen().wrapPending);
+  console.locate(3);
+  EXPECT_EQ(screen().cursorRow, 3);
+  EXPECT_EQ(screen().cursorColumn, 10);
+  console.locate(2.5f, 3.5f);  // halves to even
+  EXPECT_EQ(screen().cursorRow, 2);
+  EXPECT_EQ(screen().cursorColumn, 4);
+}
+
+// ---- Usage errors ----
+
+TEST_F(TextScreen, ArgumentsOutOfRangeAreUsageErrors) {
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> act;
+    const char* location;
+  };
+  const Case cases[] = {
+      {"foreground 32", [](Console& c) { c.setColor(32); }, "setColor"},
+      {"foreground -1", [](Console& c) { c.setColor(-1); }, "setColor"},
+      {"background 16", [](Console& c) { c.setColor({}, 16); }, "setColor"},
+      {"border 16", [](Console& c) { c.setColor({}, {}, 16); }, "setColor"},
+      {"row 0", [](Console& c) { c.locate(0, 1); }, "locate"},
+      {"row 26", [](Console& c) { c.locate(26); }, "locate"},
+      {"column 81", [](Console& c) { c.locate({}, 81); }, "locate"},
+      {"column 41 on 40 columns",
+       [](Console& c) {
+         c.setWidth(40);
+         c.setColor(14, 1);
+         c.locate(1, 41);
+       },
+       "locate"},
+      {"width 60", [](Console& c) { c.setWidth(60); }, "setWidth"},
+      {"bindKey 11", [](Console& c) { c.bindKey(11, "x"); }, "bindKey"},
+      {"bindKey 0", [](Console& c) { c.bindKey(0, "x"); }, "bindKey"},
+      {"bindKey 32", [](Console& c) { c.bindKey(32, "x"); }, "bindKey"},
+      {"trap text of one character", [](Console& c) { c.bindKey(15, "\x04"); }, "bindKey"},
+      {"trap text of three characters", [](Console& c) { c.bindKey(29, "\x04\x46x"); }, "bindKey"},
+      {"onKeyTrap 0", [](Console& c) { c.onKeyTrap(0, [] {}); }, "onKeyTrap"},
+      {"onKeyTrap 32", [](Console& c) { c.onKeyTrap(32, [] {}); }, "onKeyTrap"},
+      {"enableKeyTrap 0", [](Console& c) { c.enableKeyTrap(0); }, "enableKeyTrap"},
+      {"enableKeyTrap 32", [](Console& c) { c.enableKeyTrap(32); }, "enableKeyTrap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console fresh{host};
+    fresh.setTextMode();
+    fresh.setColor(14, 1);
+    try {
+      c.act(fresh);
+      ADD_FAILURE() << "no usage error";
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.code, 5);
+      EXPECT_EQ(error.location, c.location);
+    }
+    EXPECT_EQ(fresh.screen().attribute, 0x1E) << "a refused call changes nothing";
+  }
+}
+
+TEST_F(TextScreen, ArgumentsAtTheLimitsAreAccepted) {
+  start(80);
+  console.setColor(31, 15, 15);
+  console.locate(25, 80);
+  console.bindKey(31, "x");
+  console.bindKey(15, "\x04\x46");
+  console.onKeyTrap(31, [] {});
+  console.enableKeyTrap(1);
+  console.setWidth(40);
+  console.locate(1, 40);
+  SUCCEED();
+}
+
+TEST_F(TextScreen, UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown) {
+  start(80);
+  console.setColor(14, 1);
+  console.locate(5, 10);
+  console.printText("text");
+  const int before = host.presentCount();
+  console.reportUsageError(UsageError{5, "setColor"});
+  EXPECT_EQ(row(6), "Error 5 at pgm-ctr:setColor");
+  EXPECT_EQ(screen().cell(6, 1).attribute, 7);
+  EXPECT_EQ(host.presentCount(), before + 1);
+  EXPECT_EQ(screenRow(host.presented(), 6), "Error 5 at pgm-ctr:setColor");
+
+  console.locate(10, 1);  // already at column 1: no blank line first
+  console.reportUsageError(UsageError{5, "locate"});
+  EXPECT_EQ(row(10), "Error 5 at pgm-ctr:locate");
+}
+
+// ---- The fixture dump ----
+
+TEST_F(TextScreen, DumpShowsRowsColoursLegendAndCursor) {
+  start(40);
+  console.setColor(14, 1, 3);
+  console.clearScreen();
+  console.locate(2, 3);
+  console.printText("Z\x82");
+  console.setColor(30, 4);
+  console.printText("!");
+  const std::string dump = testing::dumpScreen(screen());
+  EXPECT_NE(dump.find("text 40x25  border 3  cursor 2,6 hidden\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("  2 |  Zé!" + repeat(' ', 35) + "|\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("  2 |aaaab" + repeat('a', 35) + "|\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("a = 14 on 1\nb = 30 on 4 (blink)\n"), std::string::npos) << dump;
+}
+
+}  // namespace
+}  // namespace zr
