@@ -1,0 +1,157 @@
+#include "game/cash_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/headless.h"
+#include "game/game_run.h"
+#include "support/screen_dump.h"
+
+namespace zr::game {
+namespace {
+
+namespace keys = zr::testing::keys;
+
+constexpr Micros kSecond = 1'000'000;
+
+struct Player {
+  std::string name;
+  Number bank;
+};
+
+// The cash screen on its own, on the 80-column text screen the betting round leaves.
+class CashScreen : public ::testing::Test {
+ protected:
+  CashScreen() {
+    host.attach(console);
+    host.setTimeLimit(Micros{120} * kSecond);
+    console.setTextMode();
+    console.setWidth(80);
+  }
+
+  void players(const std::vector<Player>& list) {
+    game.state.playerCount = static_cast<Number>(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      game.state.playerName[i + 1] = list[i].name;
+      game.state.bank[i + 1] = list[i].bank;
+    }
+  }
+
+  frontend::HeadlessHost host;
+  Console console{host};
+  Game game{console, {}};
+};
+
+TEST_F(CashScreen, OnePlayer) {
+  players({{"ANNA", 500}});
+  showCashScreen(game);
+  testing::expectScreenMatchesFixture(console.screen(), "tests/game/fixtures/cash_one_player.txt");
+}
+
+TEST_F(CashScreen, SoundOffDrawsTheSameScreenInTheSameTime) {
+  players({{"ANNA", 500}});
+  game.state.soundOn = 0;
+  showCashScreen(game);
+  testing::expectScreenMatchesFixture(console.screen(), "tests/game/fixtures/cash_one_player.txt");
+  // Two delays of 300 counts, the 3 s wait and 10000 empty polls, as with sound on.
+  EXPECT_GE(host.now(), 8'200'000);
+  EXPECT_LE(host.now(), 8'400'000);
+}
+
+TEST_F(CashScreen, FourPlayersWithAMoneyTextRunningPastTheLastColumn) {
+  // " 1234567$" is 9 characters: player 4's box from column 70 needs columns 70 to 81.
+  players({{"ANNA", 500}, {"BRUNO", 0}, {"CARLA", 3000}, {"DOMENICO", 1234567}});
+  showCashScreen(game);
+  testing::expectScreenMatchesFixture(console.screen(),
+                                      "tests/game/fixtures/cash_four_players_long_money.txt");
+}
+
+TEST_F(CashScreen, BoxIsThreeRowsAndTheMoneyTextPlusThreeColumnsWide) {
+  console.setColor(0, 2);
+  drawCashBox(game, 3, 10, " 500$");
+  EXPECT_EQ(testing::screenRow(console.screen(), 3), "         ┌──────┐");
+  EXPECT_EQ(testing::screenRow(console.screen(), 4), "         │ 500$ │");
+  EXPECT_EQ(testing::screenRow(console.screen(), 5), "         └──────┘");
+  EXPECT_EQ(console.screen().cell(4, 17).attribute, 0x20);  // 0 on 2, right bar in column 17
+  EXPECT_EQ(console.screen().cursorRow, 6);
+  EXPECT_EQ(console.screen().cursorColumn, 1);
+}
+
+struct EscapeCase {
+  const char* name;
+  std::vector<KeyPress> keysBefore;
+  const char* fixture;
+};
+
+TEST_F(CashScreen, EscDuringTheWallReturnsAtTheNextCheck) {
+  const EscapeCase cases[] = {
+      {"Esc read at the first check",
+       {keys::escape},
+       "tests/game/fixtures/cash_escape_first_check.txt"},
+      {"another key swallowed by the first check, Esc at the second",
+       {keys::character('x'), keys::escape},
+       "tests/game/fixtures/cash_escape_second_check.txt"},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frontend::HeadlessHost caseHost;
+    Console caseConsole(caseHost);
+    caseHost.attach(caseConsole);
+    caseConsole.setTextMode();
+    Game caseGame{caseConsole, {}};
+    caseGame.state.playerCount = 1;
+    caseGame.state.playerName[1] = "ANNA";
+    caseGame.state.bank[1] = 500;
+    for (const KeyPress& k : c.keysBefore) caseConsole.pressKey(k);
+
+    showCashScreen(caseGame);
+
+    testing::expectScreenMatchesFixture(caseConsole.screen(), c.fixture);
+    EXPECT_LT(caseHost.now(), kSecond / 10);  // no delays, no waits: back at once
+  }
+}
+
+struct KeyTimingCase {
+  const char* name;
+  std::vector<Micros> pressTimes;
+  Micros earliestEnd;
+  Micros latestEnd;
+};
+
+TEST_F(CashScreen, KeysBeforeTheFlushAreDroppedAndAKeyDuringThePollsEndsTheScreen) {
+  // One player: 8 empty checks, two delays of 300 counts (0.3 s), the 3 s wait, the flush and up to
+  // 10000 empty polls of 0.5 ms (5 s): about 8.3 s in all.
+  const KeyTimingCase cases[] = {
+      {"no key: all 10000 polls", {}, 8'200'000, 8'400'000},
+      {"key during the drawing, flushed", {100'000}, 8'200'000, 8'400'000},
+      {"key during the 3 s wait, flushed", {2 * kSecond}, 8'200'000, 8'400'000},
+      {"keys during the wait, flushed, and during the polls",
+       {2 * kSecond, 5 * kSecond},
+       5 * kSecond,
+       5 * kSecond + 10'000},
+  };
+  for (const KeyTimingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frontend::HeadlessHost caseHost;
+    Console caseConsole(caseHost);
+    caseHost.attach(caseConsole);
+    caseConsole.setTextMode();
+    Game caseGame{caseConsole, {}};
+    caseGame.state.playerCount = 1;
+    caseGame.state.playerName[1] = "ANNA";
+    caseGame.state.bank[1] = 500;
+    for (const Micros t : c.pressTimes) caseHost.pressAt(t, keys::character('k'));
+
+    showCashScreen(caseGame);
+
+    EXPECT_GE(caseHost.now(), c.earliestEnd);
+    EXPECT_LE(caseHost.now(), c.latestEnd);
+    EXPECT_TRUE(caseHost.scriptDone());
+    EXPECT_FALSE(caseConsole.keyWaiting());
+  }
+}
+
+}  // namespace
+}  // namespace zr::game
