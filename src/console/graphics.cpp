@@ -1,13 +1,439 @@
-// Placeholder until the graphics screen lands: lets the print model link.
+// Graphics screen: the 320x200 four-colour pixel buffer, plot and lines, text drawn as 8x8 glyphs,
+// and the drawing-string language of pen moves.
 #include "console/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
 
 namespace zr {
 
-const std::uint8_t kGlyphRows[256][8] = {};
+namespace {
 
-void drawGlyph(ScreenState&, int, int, std::uint8_t) {}
-void scrollGraphicsText(ScreenState&) {}
-void clearGraphics(ScreenState&, GraphicsState&) {}
-void setGraphicsColor(ScreenState&, GraphicsState&, OptNumber, OptNumber, OptNumber) {}
+constexpr int kCell = 8;
+constexpr int kCentreX = kPixelWidth / 2;
+constexpr int kCentreY = kPixelHeight / 2;
+constexpr int kDefaultPalette = 1;  // the adapter's own choice until setColor picks one
+constexpr int kDefaultDrawingColour = 3;
+
+// Exact products of two 33-bit values.
+__extension__ using Wide = __int128;
+
+int floorMod(std::int64_t value, int modulus) {
+  const auto r = static_cast<int>(value % modulus);
+  return r < 0 ? r + modulus : r;
+}
+
+// The current point is kept as an int; anything further out than that saturates.
+int saturate(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) {
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+  }
+  return sum;
+}
+
+int coordinate(Number value) {
+  return saturate(toWhole(value));
+}
+
+bool onScreen(std::int64_t x, std::int64_t y) {
+  return x >= 0 && x < kPixelWidth && y >= 0 && y < kPixelHeight;
+}
+
+void setPixel(ScreenState& screen, std::int64_t x, std::int64_t y, int colour) {
+  if (onScreen(x, y))
+    screen.pixel(static_cast<int>(x), static_cast<int>(y)) = static_cast<std::uint8_t>(colour);
+}
+
+// Bresenham from (x0, y0) to (x1, y1), both ends included. Along the major axis step t (0 to d) the
+// minor axis has moved by t * m / d rounded to nearest, halves toward the start point: the pixels
+// of the classic error-term loop. Only the steps that fall on the screen are visited, so a line of
+// any length costs at most one screen width.
+void drawLinePixels(ScreenState& screen, int x0, int y0, int x1, int y1, int colour) {
+  const std::int64_t dx = std::int64_t{x1} - x0;
+  const std::int64_t dy = std::int64_t{y1} - y0;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t major0 = xMajor ? x0 : y0;
+  const std::int64_t minor0 = xMajor ? y0 : x0;
+  const std::int64_t majorSpan = std::llabs(xMajor ? dx : dy);
+  const std::int64_t minorSpan = std::llabs(xMajor ? dy : dx);
+  const std::int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const std::int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t majorLast = (xMajor ? kPixelWidth : kPixelHeight) - 1;
+
+  if (majorSpan == 0) {
+    setPixel(screen, x0, y0, colour);
+    return;
+  }
+  // The steps t whose major coordinate major0 + majorStep * t lies on the screen.
+  std::int64_t first = 0;
+  std::int64_t last = majorSpan;
+  if (majorStep > 0) {
+    first = std::max(first, -major0);
+    last = std::min(last, majorLast - major0);
+  } else {
+    first = std::max(first, major0 - majorLast);
+    last = std::min(last, major0);
+  }
+  for (std::int64_t t = first; t <= last; ++t) {
+    const Wide moved = (Wide{2} * t * minorSpan + majorSpan - 1) / (Wide{2} * majorSpan);
+    const std::int64_t major = major0 + majorStep * t;
+    const std::int64_t minor = minor0 + minorStep * static_cast<std::int64_t>(moved);
+    if (xMajor) {
+      setPixel(screen, major, minor, colour);
+    } else {
+      setPixel(screen, minor, major, colour);
+    }
+  }
+}
+
+// Border fill: every pixel 4-connected to (x, y) through pixels not of the border colour takes the
+// fill colour.
+void fillArea(ScreenState& screen, int x, int y, int fill, int border) {
+  if (!onScreen(x, y) || screen.pixel(x, y) == border) return;
+  std::vector<std::uint8_t> seen(static_cast<std::size_t>(kPixelWidth * kPixelHeight), 0);
+  auto open = [&](int px, int py) {
+    return screen.pixel(px, py) != border &&
+           seen[static_cast<std::size_t>(py * kPixelWidth + px)] == 0;
+  };
+  std::vector<std::pair<int, int>> pending{{x, y}};
+  while (!pending.empty()) {
+    auto [sx, sy] = pending.back();
+    pending.pop_back();
+    if (!open(sx, sy)) continue;
+    int left = sx;
+    while (left > 0 && open(left - 1, sy)) --left;
+    int right = sx;
+    while (right < kPixelWidth - 1 && open(right + 1, sy)) ++right;
+    for (int px = left; px <= right; ++px) {
+      seen[static_cast<std::size_t>(sy * kPixelWidth + px)] = 1;
+      screen.pixel(px, sy) = static_cast<std::uint8_t>(fill);
+    }
+    for (const int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= kPixelHeight) continue;
+      for (int px = left; px <= right; ++px) {
+        // One seed per run of open pixels in the neighbouring row.
+        if (open(px, ny) && (px == left || !open(px - 1, ny))) pending.emplace_back(px, ny);
+      }
+    }
+  }
+}
+
+// ---- Drawing strings ----
+
+// Counts beyond this are all the same: no point of the screen is that far from any current point.
+constexpr std::int64_t kNumberCap = 1'000'000'000'000;
+
+struct ParsedNumber {
+  std::int64_t value = 0;  // saturated at kNumberCap, signed
+  int mod4 = 0;            // the exact value modulo 4 (for colours)
+};
+
+class DrawingString {
+ public:
+  DrawingString(ScreenState& screen, GraphicsState& pen, std::string_view text)
+      : screen_(screen), pen_(pen), text_(text) {}
+
+  void run() {
+    while (true) {
+      skipSeparators();
+      if (at_ >= text_.size()) return;
+      command(upper(text_[at_++]));
+    }
+  }
+
+ private:
+  [[noreturn]] static void fail() { usageError("draw"); }
+
+  static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+  bool atEnd() const { return at_ >= text_.size(); }
+  char peek() const { return atEnd() ? '\0' : text_[at_]; }
+
+  void skipSeparators() {
+    while (!atEnd() &&
+           (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == ',' || peek() == ';')) {
+      ++at_;
+    }
+  }
+  void skipBlanks() {
+    while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n')) ++at_;
+  }
+
+  // A run of decimal digits, with a sign in front where one is allowed; nullopt if there is none.
+  std::optional<ParsedNumber> number(bool signAllowed) {
+    skipBlanks();
+    const std::size_t start = at_;
+    bool negative = false;
+    if (signAllowed && (peek() == '+' || peek() == '-')) negative = text_[at_++] == '-';
+    if (!isDigit(peek())) {
+      at_ = start;
+      return std::nullopt;
+    }
+    ParsedNumber n;
+    while (isDigit(peek())) {
+      const int digit = text_[at_++] - '0';
+      n.value = std::min(kNumberCap, n.value * 10 + digit);
+      n.mod4 = (n.mod4 * 10 + digit) % 4;
+    }
+    if (negative) {
+      n.value = -n.value;
+      n.mod4 = (4 - n.mod4) % 4;
+    }
+    return n;
+  }
+  ParsedNumber requiredNumber(bool signAllowed) {
+    const std::optional<ParsedNumber> n = number(signAllowed);
+    if (!n) fail();
+    return *n;
+  }
+  void requireComma() {
+    skipBlanks();
+    if (peek() != ',') fail();
+    ++at_;
+  }
+
+  void command(char letter) {
+    switch (letter) {
+      case 'U':
+        return step(0, -1);
+      case 'D':
+        return step(0, 1);
+      case 'L':
+        return step(-1, 0);
+      case 'R':
+        return step(1, 0);
+      case 'E':
+        return step(1, -1);
+      case 'F':
+        return step(1, 1);
+      case 'G':
+        return step(-1, 1);
+      case 'H':
+        return step(-1, -1);
+      case 'M':
+        return moveCommand();
+      case 'B':
+        noDraw_ = true;
+        return;
+      case 'N':
+        keepPoint_ = true;
+        return;
+      case 'C':
+        pen_.penColour = requiredNumber(false).mod4;
+        break;
+      case 'S': {
+        const std::int64_t scale = requiredNumber(false).value;
+        if (scale < 1 || scale > 255) fail();
+        pen_.scale = static_cast<int>(scale);
+        break;
+      }
+      case 'A': {
+        const std::int64_t quarter = requiredNumber(false).value;
+        if (quarter > 3) fail();
+        pen_.angle = static_cast<int>(quarter) * 90;
+        break;
+      }
+      case 'T': {
+        if (upper(peek()) != 'A') fail();
+        ++at_;
+        const std::int64_t degrees = requiredNumber(true).value;
+        if (degrees < -360 || degrees > 360) fail();
+        pen_.angle = floorMod(degrees, 360);
+        break;
+      }
+      case 'P': {
+        const int fill = requiredNumber(false).mod4;
+        requireComma();
+        const int border = requiredNumber(false).mod4;
+        fillArea(screen_, pen_.pointX, pen_.pointY, fill, border);
+        break;
+      }
+      default:  // X (a string by reference, which cannot be passed here) and anything unknown
+        fail();
+    }
+    clearPrefixes();
+  }
+
+  void clearPrefixes() { noDraw_ = keepPoint_ = false; }
+
+  // U D L R E F G H: `count` units (1 when omitted) in the direction (ux, uy).
+  void step(int ux, int uy) {
+    const std::optional<ParsedNumber> n = number(false);
+    const std::int64_t count = n ? n->value : 1;
+    moveBy(ux * count, uy * count);
+  }
+
+  void moveCommand() {
+    skipBlanks();
+    const bool relative = peek() == '+' || peek() == '-';
+    const std::int64_t x = requiredNumber(true).value;
+    requireComma();
+    const std::int64_t y = requiredNumber(true).value;
+    if (relative) {
+      moveBy(x, y);
+    } else {
+      moveTo(saturate(x), saturate(y));
+    }
+  }
+
+  // A relative move in units: scaled (fractions dropped toward zero), then rotated.
+  void moveBy(std::int64_t unitsX, std::int64_t unitsY) {
+    const std::int64_t dx = unitsX * pen_.scale / 4;
+    const std::int64_t dy = unitsY * pen_.scale / 4;
+    std::int64_t rx = dx;
+    std::int64_t ry = dy;
+    // Rotation turns the picture counter-clockwise on the screen (y grows downwards).
+    switch (pen_.angle) {
+      case 0:
+        break;
+      case 90:
+        rx = dy;
+        ry = -dx;
+        break;
+      case 180:
+        rx = -dx;
+        ry = -dy;
+        break;
+      case 270:
+        rx = -dy;
+        ry = dx;
+        break;
+      default: {
+        const double radians = pen_.angle * std::acos(-1.0) / 180.0;
+        const double c = std::cos(radians);
+        const double s = std::sin(radians);
+        rx = toWhole(static_cast<double>(dx) * c + static_cast<double>(dy) * s);
+        ry = toWhole(-static_cast<double>(dx) * s + static_cast<double>(dy) * c);
+      }
+    }
+    moveTo(saturate(saturatedAdd(pen_.pointX, rx)), saturate(saturatedAdd(pen_.pointY, ry)));
+  }
+
+  void moveTo(int x, int y) {
+    if (!noDraw_) drawLinePixels(screen_, pen_.pointX, pen_.pointY, x, y, pen_.penColour);
+    if (!keepPoint_) {
+      pen_.pointX = x;
+      pen_.pointY = y;
+    }
+    clearPrefixes();
+  }
+
+  ScreenState& screen_;
+  GraphicsState& pen_;
+  std::string_view text_;
+  std::size_t at_ = 0;
+  bool noDraw_ = false;     // B: the next move does not draw
+  bool keepPoint_ = false;  // N: the next move leaves the current point where it was
+};
+
+}  // namespace
+
+// ---- Print model hooks ----
+
+void drawGlyph(ScreenState& screen, int row, int column, std::uint8_t character) {
+  if (row < 1 || row > kRows || column < 1 || column * kCell > kPixelWidth) return;
+  const int left = kCell * (column - 1);
+  const int top = kCell * (row - 1);
+  const auto ink = static_cast<std::uint8_t>(screen.graphicsTextColour);
+  for (int r = 0; r < kCell; ++r) {
+    const std::uint8_t bits = kGlyphRows[character][r];
+    for (int c = 0; c < kCell; ++c) {
+      screen.pixel(left + c, top + r) = ((bits >> (7 - c)) & 1) != 0 ? ink : 0;
+    }
+  }
+}
+
+void scrollGraphicsText(ScreenState& screen) {
+  // Text rows 2-24 (pixel rows 8-191) move up one row; row 24 is cleared; row 25 stays.
+  auto* const pixels = screen.pixels.data();
+  constexpr std::ptrdiff_t kRowBytes = kCell * kPixelWidth;
+  std::copy(pixels + kRowBytes, pixels + 24 * kRowBytes, pixels);
+  std::fill(pixels + 23 * kRowBytes, pixels + 24 * kRowBytes, std::uint8_t{0});
+}
+
+void clearGraphics(ScreenState& screen, GraphicsState& pen) {
+  screen.pixels.fill(0);
+  screen.cursorRow = 1;
+  screen.cursorColumn = 1;
+  screen.wrapPending = false;
+  pen.pointX = kCentreX;
+  pen.pointY = kCentreY;
+}
+
+void setGraphicsColor(ScreenState& screen, GraphicsState& pen, OptNumber background,
+                      OptNumber palette, OptNumber textColour) {
+  if (background) screen.background = floorMod(toWhole(*background), 16);
+  if (palette) {
+    screen.palette = static_cast<int>(toWhole(*palette) & 1);
+    pen.defaultColour = kDefaultDrawingColour;
+  }
+  if (textColour) screen.graphicsTextColour = floorMod(toWhole(*textColour), 4);
+}
+
+// ---- Console operations ----
+
+void Console::setGraphicsMode() {
+  runPendingTrap();
+  screen_.mode = ScreenMode::graphics;
+  screen_.modeSet = true;
+  screen_.width = 40;
+  for (auto& row : screen_.cells) row.fill(Cell{' ', 7});
+  screen_.attribute = 7;
+  screen_.border = 0;
+  screen_.cursorVisible = false;
+  screen_.background = 0;
+  screen_.palette = kDefaultPalette;
+  screen_.graphicsTextColour = 3;
+  clearGraphics(screen_, graphics_);
+  graphics_.defaultColour = kDefaultDrawingColour;
+  graphics_.penColour = kDefaultDrawingColour;
+  graphics_.angle = 0;  // the scale stays
+  screenChanged();
+}
+
+void Console::plot(Number x, Number y, OptNumber colour) {
+  runPendingTrap();
+  if (screen_.mode != ScreenMode::graphics) usageError("plot");
+  const int px = coordinate(x);
+  const int py = coordinate(y);
+  setPixel(screen_, px, py, colour ? floorMod(toWhole(*colour), 4) : graphics_.defaultColour);
+  graphics_.pointX = px;
+  graphics_.pointY = py;
+  screenChanged();
+}
+
+void Console::drawLine(Number x1, Number y1, Number x2, Number y2, OptNumber colour) {
+  runPendingTrap();
+  if (screen_.mode != ScreenMode::graphics) usageError("drawLine");
+  const int toX = coordinate(x2);
+  const int toY = coordinate(y2);
+  drawLinePixels(screen_, coordinate(x1), coordinate(y1), toX, toY,
+                 colour ? floorMod(toWhole(*colour), 4) : graphics_.defaultColour);
+  graphics_.pointX = toX;
+  graphics_.pointY = toY;
+  screenChanged();
+}
+
+void Console::draw(std::string_view commands) {
+  runPendingTrap();
+  if (screen_.mode != ScreenMode::graphics) usageError("draw");
+  screenChanged();
+  DrawingString(screen_, graphics_, commands).run();
+}
 
 }  // namespace zr
