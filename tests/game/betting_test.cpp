@@ -114,6 +114,49 @@ TEST_F(BettingRound, FourPlayersRefusedLastStakeIsWipedOnTheFreshRowBelowTheRefu
   EXPECT_EQ(game.state.bank[4], 495);
 }
 
+struct MoneyLineCase {
+  const char* name;
+  std::vector<std::string> names;
+  std::vector<Number> banks;
+  std::string row2;
+  std::string row3;
+};
+
+TEST_F(BettingRound, MoneyLineEntriesTooLongForTheirSpaceGoOnTheNextRow) {
+  const MoneyLineCase cases[] = {
+      {"an entry longer than 21 columns pushes the next one down to its start column",
+       {"ANNAMARI", "BRUNO"},
+       {12345678, 500},
+       "ANNAMARI $ 1.234568E+7",
+       std::string(21, ' ') + "BRUNO $ 500"},
+      {"player 4's money no longer fits in column 76 and starts the next row",
+       {"ANNA", "BRUNO", "CARLA", "DOMENICO"},
+       {500, 500, 500, 1000},
+       "ANNA $ 500" + std::string(11, ' ') + "BRUNO $ 500" + std::string(11, ' ') + "CARLA $ 500" +
+           std::string(11, ' ') + "DOMENICO $",
+       " 1000"},
+  };
+  for (const MoneyLineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frontend::HeadlessHost caseHost;
+    Console caseConsole(caseHost);
+    caseHost.attach(caseConsole);
+    caseHost.setTimeLimit(1'000'000);  // no keys: the round stops at its first question
+    caseConsole.setTextMode();
+    Game caseGame{caseConsole, {}};
+    caseGame.state.playerCount = static_cast<Number>(c.names.size());
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      caseGame.state.playerName[i + 1] = c.names[i];
+      caseGame.state.bank[i + 1] = c.banks[i];
+    }
+
+    EXPECT_THROW(runBettingRound(caseGame), ProgramExit);
+
+    EXPECT_EQ(testing::screenRow(caseConsole.screen(), 2), c.row2);
+    EXPECT_EQ(testing::screenRow(caseConsole.screen(), 3), c.row3);
+  }
+}
+
 struct EndCase {
   const char* name;
   std::vector<std::string> lines;
