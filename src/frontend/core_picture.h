@@ -25,8 +25,8 @@ std::uint32_t graphicsColour(const ScreenState& screen, int colour);
 // ---- Blink and cursor ----
 // The CGA derives both from its vertical retrace (59.92 Hz): blinking characters change every 16
 // frames (1.87 Hz, half on, half off), the cursor every 8 frames.
-inline constexpr Micros kBlinkHalfPeriod = 267'011;
-inline constexpr Micros kCursorHalfPeriod = 133'505;
+inline constexpr Micros kCursorHalfPeriod = 133'505;               // 8 frames
+inline constexpr Micros kBlinkHalfPeriod = 2 * kCursorHalfPeriod;  // 16 frames
 
 struct Phase {
   bool blinkOn = true;   // blinking glyphs shown

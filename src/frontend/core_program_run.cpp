@@ -2,20 +2,14 @@
 
 namespace zr::frontend {
 
-ProgramEnd runProgramGuarded(Console& console, const Program& program, std::ostream& errors) {
+ProgramEnd runProgramGuarded(Console& console, const Program& program) {
   try {
     program(console);
     return ProgramEnd::finished;
   } catch (const ProgramExit&) {
     return ProgramEnd::ended;
   } catch (const UsageError& error) {
-    errors << error.message() << '\n' << std::flush;
-    try {
-      console.reportUsageError(error);
-      console.host().present(console.screen());
-    } catch (const ProgramExit&) {
-      return ProgramEnd::ended;
-    }
+    console.reportUsageError(error);  // on the screen, shown at once, and on standard error
     return ProgramEnd::usageError;
   }
 }

@@ -107,7 +107,7 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   audio.start();
 
   std::thread game([&] {
-    const ProgramEnd end = runProgramGuarded(console, program, errors);
+    const ProgramEnd end = runProgramGuarded(console, program);
     SDL_Event event{};
     event.type = endedEvent_;
     event.user.code = static_cast<Sint32>(end);
