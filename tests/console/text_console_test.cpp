@@ -524,6 +524,52 @@ TEST_F(TextScreen, LocateMovesTheCursorAndClearsWrapPending) {
   EXPECT_EQ(screen().cursorColumn, 4);
 }
 
+TEST_F(TextScreen, TextModeAfterGraphicsIsFortyColumnsBlank) {
+  start(80);
+  console.setColor(14, 1, 3);
+  console.printText("before");
+  console.setGraphicsMode();
+  console.locate(3, 5);
+  console.printText("hi");
+  console.setTextMode();
+  EXPECT_EQ(screen().mode, ScreenMode::text);
+  EXPECT_EQ(screen().width, 40);
+  for (int r = 1; r <= kRows; ++r) EXPECT_EQ(row(r), "") << r;
+  EXPECT_EQ(screen().cell(3, 5).attribute, 7);
+  EXPECT_EQ(screen().attribute, 7);
+  EXPECT_EQ(screen().border, 0);
+  EXPECT_EQ(screen().cursorRow, 1);
+  EXPECT_EQ(screen().cursorColumn, 1);
+  console.printText("forty");
+  console.setWidth(80);
+  EXPECT_EQ(screen().width, 80);
+  EXPECT_EQ(row(1), "");
+}
+
+TEST_F(TextScreen, GraphicsModeTextFollowsThePrintModelInFortyColumns) {
+  start(80);
+  console.setGraphicsMode();
+  auto cellInk = [this](int r, int c) {  // pixels of colour 3 in a character cell
+    int ink = 0;
+    for (int y = 8 * (r - 1); y < 8 * r; ++y) {
+      for (int x = 8 * (c - 1); x < 8 * c; ++x) ink += screen().pixel(x, y) == 3 ? 1 : 0;
+    }
+    return ink;
+  };
+  console.locate(24, 36);
+  console.printText(repeat('\xDB', 44));  // full blocks: 5 on row 24, then a scroll, 39 more
+  EXPECT_EQ(screen().cursorRow, 24);
+  EXPECT_EQ(screen().cursorColumn, 40);
+  EXPECT_EQ(cellInk(23, 35), 0);
+  EXPECT_EQ(cellInk(23, 36), 64);
+  EXPECT_EQ(cellInk(23, 40), 64);
+  EXPECT_EQ(cellInk(24, 39), 64);
+  EXPECT_EQ(cellInk(24, 40), 0);
+  console.clearScreen();
+  EXPECT_EQ(cellInk(23, 36), 0);
+  EXPECT_EQ(screen().cursorRow, 1);
+}
+
 // ---- Usage errors ----
 
 TEST_F(TextScreen, ArgumentsOutOfRangeAreUsageErrors) {
