@@ -93,6 +93,7 @@ class Console {
 
   // Inspection (game thread, tests).
   const ScreenState& screen() const { return screen_; }
+  const SoundState& sound() const { return sound_; }
   Host& host() { return host_; }
 
  private:
@@ -118,6 +119,15 @@ class Console {
   // The next typed key: a character of a function key's text, or the oldest queued press.
   std::optional<TakenKey> takeKey();
   void eraseTypedCharacter();  // inputLine's Backspace
+
+  // ---- sound (sound.cpp) ----
+  // Queues a note, waiting while 32 notes wait behind the playing one.
+  void queueNote(const Note& note);
+  // Sleeps until the player reaches `until` (room in the queue, the end of the tune in sight); the
+  // player goes on meanwhile.
+  void waitForPlayer(SoundState::Wait until);
+  // Sleeps until the clock tick count has changed `changes` times.
+  void waitClockTicks(int changes);
 
   Host& host_;
   ScreenState screen_;
