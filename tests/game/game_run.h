@@ -1,9 +1,13 @@
 #pragma once
 // Running the whole program in virtual time with scripted keys, for the game's end-to-end tests.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "frontend/headless.h"
@@ -37,6 +41,16 @@ class ScriptedHost : public frontend::HeadlessHost {
   using HeadlessHost::HeadlessHost;
 
   void setGrace(Micros grace) { grace_ = grace; }
+  // Called with every picture the program shows, in place of keeping it (presented() stays empty).
+  void watchPresents(std::function<void(const ScreenState&)> watch) { watch_ = std::move(watch); }
+
+  void present(const ScreenState& screen) override {
+    if (watch_) {
+      watch_(screen);
+    } else {
+      HeadlessHost::present(screen);
+    }
+  }
 
   void sleepUntil(Micros deadline) override {
     if (scriptDone()) {
@@ -50,7 +64,24 @@ class ScriptedHost : public frontend::HeadlessHost {
  private:
   Micros grace_ = 3'000'000;
   std::optional<Micros> doneAt_;
+  std::function<void(const ScreenState&)> watch_;
 };
+
+// The note a beep plays.
+inline Note beepNote() {
+  frontend::HeadlessHost host;
+  Console console(host);
+  console.beep();
+  return console.sound().startedNotes().back().note;
+}
+
+// How many beeps the console has played.
+inline int beepCount(const Console& console) {
+  const Note beep = beepNote();
+  const std::vector<StartedNote> started = console.sound().startedNotes();
+  return static_cast<int>(std::count_if(started.begin(), started.end(),
+                                        [&](const StartedNote& s) { return s.note == beep; }));
+}
 
 // One run of the program on a game record the test can look into.
 struct GameRun {
@@ -77,6 +108,8 @@ struct GameRun {
       return false;
     }
   }
+
+  int beeps() const { return beepCount(console); }
 
   ScriptedHost host;
   Console console{host};
