@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/pacing.h"
 #include "frontend/core_real_clock.h"
 #include "frontend/headless.h"
 
@@ -105,11 +106,30 @@ void benchPolling(double seconds) {
               cpu, 100.0 * cpu / wall);
 }
 
+// For comparison: the same pauses slept on the real clock directly, without the console. Each
+// wake-up costs the process some processor time of its own; this is the floor under the polling
+// figure.
+void benchBareSleeps(double seconds) {
+  zr::frontend::RealClock clock;
+  const double wallStart = wallSeconds();
+  const double cpuStart = processSeconds();
+  long sleeps = 0;
+  while (wallSeconds() - wallStart < seconds) {
+    clock.sleepUntil(clock.now() + zr::pacing::kEmptyPollPause);
+    ++sleeps;
+  }
+  const double wall = wallSeconds() - wallStart;
+  const double cpu = processSeconds() - cpuStart;
+  std::printf("bare sleeps of the same pause, %.1f s: %ld sleeps, %.2f %% of one core\n", wall,
+              sleeps, 100.0 * cpu / wall);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   benchPrinting();
   benchPolling(seconds);
+  benchBareSleeps(seconds / 2);
   return 0;
 }
