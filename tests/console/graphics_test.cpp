@@ -716,7 +716,7 @@ TEST_F(Graphics, TextReplacesTheWholeCell) {
   console.printText("A");
   std::string want;
   for (int r = 0; r < 8; ++r) {
-    for (int bit = 7; bit >= 0; --bit) want.push_back((kGlyphRows['A'][r] >> bit) & 1 ? '3' : '.');
+    for (int bit = 7; bit >= 0; --bit) want.push_back((kGlyphRows[65][r] >> bit) & 1 ? '3' : '.');
     want.push_back('\n');
   }
   EXPECT_EQ(window(16, 8, 8, 8), want);
