@@ -46,8 +46,7 @@ void NotePlayer::start(const Note& note) {
   playing_ = true;
   current_ = note;
   elapsed_ = 0;
-  started_.push_back({note, now_});
-  if (started_.size() > kLogLength) started_.pop_front();
+  started_[startCount_++ % kLogLength] = {note, now_};
 }
 
 void NotePlayer::startNext() {
@@ -127,6 +126,14 @@ std::vector<Note> NotePlayer::queued() const {
   return notes;
 }
 
+std::vector<StartedNote> NotePlayer::started() const {
+  std::vector<StartedNote> notes;
+  for (std::size_t i = startCount_ - std::min(startCount_, kLogLength); i < startCount_; ++i) {
+    notes.push_back(started_[i % kLogLength]);
+  }
+  return notes;
+}
+
 std::vector<Note> SoundState::queuedNotes() const {
   std::lock_guard lock(mutex);
   return player.queued();
@@ -134,7 +141,7 @@ std::vector<Note> SoundState::queuedNotes() const {
 
 std::vector<StartedNote> SoundState::startedNotes() const {
   std::lock_guard lock(mutex);
-  return {player.started().begin(), player.started().end()};
+  return player.started();
 }
 
 std::int64_t SoundState::playerTick() const {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -80,7 +79,7 @@ class NotePlayer {
 
   // Inspection: the playing note followed by the waiting ones, and the notes started most recently.
   std::vector<Note> queued() const;
-  const std::deque<StartedNote>& started() const { return started_; }
+  std::vector<StartedNote> started() const;
 
  private:
   void startNext();
@@ -92,7 +91,8 @@ class NotePlayer {
   std::int64_t elapsed_ = 0;  // ticks of the current note played
   std::array<Note, sound::kQueueCapacity> waiting_{};
   std::size_t head_ = 0, count_ = 0;  // ring buffer
-  std::deque<StartedNote> started_;
+  std::array<StartedNote, kLogLength> started_{};
+  std::size_t startCount_ = 0;  // notes started in all; the log holds the last kLogLength
 };
 
 // Music-string settings, kept from one string to the next.

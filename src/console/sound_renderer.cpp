@@ -10,9 +10,10 @@ namespace {
 
 constexpr double kTimerHz = 1'193'182.0;
 
-// The square wave's amplitude: its harmonic sum rises about 9% above it next to every edge (the
-// taper below keeps the overshoot to that), so the peaks stay near SquareRenderer::kPeak.
-constexpr double kAmplitude = SquareRenderer::kPeak / 1.09;
+// The square wave's amplitude: its harmonic sum rises about 18% above it next to every edge, so the
+// peaks of a tone rich in harmonics stay at SquareRenderer::kPeak; a high tone, a lone sine of
+// 4 / pi times the amplitude, peaks a little higher (0.27).
+constexpr double kAmplitude = SquareRenderer::kPeak / 1.18;
 
 // Harmonics above this fraction of the band limit fade out along a raised cosine, so the wave's
 // spectrum ends smoothly and a harmonic crossing the limit as the pitch changes does not jump.

@@ -12,8 +12,7 @@ namespace zr {
 
 class SquareRenderer {
  public:
-  // Peak level of a steady tone, as a fraction of full scale (the harmonic sum overshoots its
-  // amplitude a little at each edge).
+  // Peak level of a steady tone rich in harmonics, as a fraction of full scale.
   static constexpr double kPeak = 0.25;
   // Fade-in and fade-out time where a tone starts or stops.
   static constexpr double kFadeSeconds = 0.001;

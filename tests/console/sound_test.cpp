@@ -1,0 +1,363 @@
+#include "console/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "frontend/headless.h"
+
+namespace zr {
+namespace {
+
+using sound::tickStart;
+
+std::string show(const Note& n) {
+  return "{" + std::to_string(n.divisor) + ", " + std::to_string(n.sounding) + ", " +
+         std::to_string(n.silent) + "}";
+}
+
+std::string show(const std::vector<Note>& notes) {
+  std::string text;
+  for (const Note& n : notes) text += show(n) + " ";
+  return text;
+}
+
+// The notes started so far, each expected to start where the previous one ended.
+std::vector<Note> playedGapless(const Console& console, std::int64_t firstStart = 0) {
+  std::vector<Note> notes;
+  std::int64_t next = firstStart;
+  for (const StartedNote& started : console.sound().startedNotes()) {
+    EXPECT_EQ(started.start, next) << "note " << notes.size() << " " << show(started.note);
+    next = started.start + started.note.length();
+    notes.push_back(started.note);
+  }
+  return notes;
+}
+
+class SoundTest : public ::testing::Test {
+ protected:
+  // Waits until the queue has (almost) played out; whatever was queued has then started.
+  void drain() { console.playMusic("MF"); }
+
+  frontend::HeadlessHost host;
+  Console console{host};
+};
+
+// ---- Sound ticks ----
+
+TEST(SoundTicks, TickStartIsTheFirstMicrosecondOfItsTick) {
+  for (const std::int64_t tick :
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{2974}, std::int64_t{1'193'182},
+        std::int64_t{5'000'000'000'000}, std::int64_t{-3}}) {
+    const Micros start = tickStart(tick);
+    EXPECT_EQ(sound::ticksAt(start), tick) << tick;
+    EXPECT_EQ(sound::ticksAt(start - 1), tick - 1) << tick;
+  }
+  EXPECT_EQ(tickStart(1'193'182), 2'048'000'000);  // 1193182 ticks last 2048 s exactly
+  EXPECT_EQ(tickStart(1), 1717);                   // 1716.4 us
+}
+
+// ---- The player ----
+
+TEST(NotePlayer, PlaysNotesBackToBackAndSilentParts) {
+  NotePlayer player;
+  player.add({100, 3, 2});
+  player.add({200, 4, 0});
+  const std::uint16_t expected[] = {100, 100, 100, 0, 0, 200, 200, 200, 200, 0};
+  for (std::size_t tick = 0; tick < std::size(expected); ++tick) {
+    EXPECT_EQ(player.divisorNow(), expected[tick]) << "tick " << tick;
+    player.advance(1);
+  }
+  EXPECT_FALSE(player.playing());
+  ASSERT_EQ(player.started().size(), 2u);
+  EXPECT_EQ(player.started()[1].start, 5);
+}
+
+TEST(NotePlayer, KeepsTheLastStartedNotes) {
+  NotePlayer player;
+  for (std::uint16_t i = 0; i < NotePlayer::kLogLength + 6; ++i) {
+    player.add({static_cast<std::uint16_t>(100 + i), 1, 0});
+    player.advance(1);
+  }
+  const auto started = player.started();
+  ASSERT_EQ(started.size(), NotePlayer::kLogLength);
+  EXPECT_EQ(started.front(), (StartedNote{{106, 1, 0}, 6}));
+  EXPECT_EQ(started.back().start, static_cast<std::int64_t>(NotePlayer::kLogLength + 5));
+}
+
+TEST(NotePlayer, WaitTimes) {
+  NotePlayer player;
+  EXPECT_EQ(player.ticksToNearEnd(10), 0);
+  EXPECT_EQ(player.ticksToNoteEnd(), NotePlayer::kNever);
+  player.add({100, 50, 10});
+  player.add({200, 30, 0});
+  player.add({300, 4, 0});  // shorter than the margin: the wait ends when it is taken
+  player.advance(5);
+  EXPECT_EQ(player.ticksToNextEdge(), 45);
+  EXPECT_EQ(player.ticksToNoteEnd(), 55);
+  EXPECT_EQ(player.ticksToNearEnd(10), 55 + 30);
+  player.stop();
+  EXPECT_FALSE(player.playing());
+  EXPECT_TRUE(player.queued().empty());
+}
+
+// ---- tone ----
+
+TEST_F(SoundTest, HoofbeatsQueueAndReturnAtOnceThenPlayGapless) {
+  console.tone(500, 0.5F);
+  console.tone(200, 0.5F);
+  EXPECT_EQ(host.now(), 0);
+  EXPECT_EQ(show(console.sound().queuedNotes()), "{2386, 16, 0} {5965, 16, 0} ");
+  drain();
+  EXPECT_EQ(show(playedGapless(console)), "{2386, 16, 0} {5965, 16, 0} ");
+}
+
+TEST_F(SoundTest, ToneDurationsInSoundTicks) {
+  const struct {
+    Number duration;
+    std::uint32_t ticks;
+  } cases[] = {
+      {0.15F, 5},
+      {0.1F, 3},
+      {0.7F, 22},
+      {0.5F, 16},
+      {24, 768},
+      {4.5F, 144},
+      {0.01F, 1},                       // at least one tick
+      {67'108'864.0F, 2'147'483'648u},  // 2^26 clock ticks
+  };
+  for (const auto& c : cases) {
+    console.tone(400, c.duration);
+    EXPECT_EQ(console.sound().queuedNotes().back(), (Note{2982, c.ticks, 0})) << c.duration;
+    console.tone(400, 0);
+  }
+}
+
+TEST_F(SoundTest, ToneFrequencyGivesTheTimerDivisor) {
+  const struct {
+    Number frequency;
+    std::uint16_t divisor;
+  } cases[] = {{37, 32248}, {100, 11931}, {450, 2651}, {800, 1491}, {32767, 36}, {37.4F, 32248}};
+  for (const auto& c : cases) {
+    console.tone(c.frequency, 1);
+    EXPECT_EQ(console.sound().queuedNotes().back().divisor, c.divisor) << c.frequency;
+    console.tone(c.frequency, 0);
+  }
+}
+
+TEST_F(SoundTest, DurationZeroSilencesAtOnceAndEmptiesTheQueue) {
+  console.tone(500, 10);
+  console.tone(600, 10);
+  console.waitSeconds(0.1F);
+  console.tone(37, 0);
+  EXPECT_TRUE(console.sound().queuedNotes().empty());
+  const Micros stopped = host.now();
+  console.tone(300, 1);  // starts at once
+  const auto started = console.sound().startedNotes();
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started.back().start, sound::ticksAt(stopped));
+}
+
+TEST_F(SoundTest, ToneArgumentsOutOfRangeAreUsageErrors) {
+  const struct {
+    Number frequency, duration;
+  } cases[] = {
+      {36, 1},
+      {32768, 1},
+      {-500, 1},
+      {500, -0.01F},
+      {500, 67'108'872.0F},  // the float after 2^26
+      {500, std::numeric_limits<float>::quiet_NaN()},
+      {36, 0},
+      {36.5F, 1},  // rounds to 36 (halves to even)
+  };
+  for (const auto& c : cases) {
+    try {
+      console.tone(c.frequency, c.duration);
+      ADD_FAILURE() << c.frequency << " " << c.duration;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.message(), "Error 5 at pgm-ctr:tone");
+    }
+  }
+  EXPECT_TRUE(console.sound().queuedNotes().empty());
+}
+
+// ---- The queue ----
+
+TEST_F(SoundTest, AddingToAFullQueueWaitsUntilThePlayingNoteEnds) {
+  console.tone(1000, 1);  // 32 ticks, playing
+  for (int i = 0; i < 32; ++i) console.tone(400, 0.15F);
+  EXPECT_EQ(host.now(), 0);
+  EXPECT_EQ(console.sound().queuedNotes().size(), 33u);
+
+  console.tone(2000, 0.15F);
+  EXPECT_EQ(host.now(), tickStart(32));
+  const auto queued = console.sound().queuedNotes();
+  ASSERT_EQ(queued.size(), 33u);
+  EXPECT_EQ(queued.front(), (Note{2982, 5, 0}));
+  EXPECT_EQ(queued.back(), (Note{596, 5, 0}));
+
+  console.tone(2000, 0.15F);  // the next one waits for the next 5-tick note
+  EXPECT_EQ(host.now(), tickStart(37));
+}
+
+TEST_F(SoundTest, FarewellSweepIsPacedByTheQueue) {
+  for (int start = 400; start >= 100; start -= 100) {
+    for (int f = start; f <= start + 50; ++f) console.tone(static_cast<Number>(f), 0.15F);
+  }
+  console.tone(37, 24);
+  // 204 five-tick tones; the last call returns once 32 notes wait behind the playing one.
+  EXPECT_EQ(host.now(), tickStart((204 - 32) * 5));
+  drain();
+  const auto played = playedGapless(console);
+  ASSERT_EQ(played.size(), 205u);
+  EXPECT_EQ(played.back(), (Note{32248, 768, 0}));
+}
+
+// ---- beep ----
+
+TEST_F(SoundTest, BeepHoldsTheGameForEightClockTicks) {
+  for (const Micros at : {Micros{0}, Micros{123'456}}) {
+    console.waitSeconds(static_cast<Number>(at) / 1e6F);
+    const std::int64_t before = clockTicksAt(host.timeOfDay());
+    console.beep();
+    EXPECT_EQ(clockTicksAt(host.timeOfDay()), before + 8) << at;
+    EXPECT_EQ(clockTicksAt(host.timeOfDay() - 1), before + 7) << at;
+    EXPECT_EQ(console.sound().startedNotes().back().note, (Note{1492, 144, 0})) << at;
+  }
+}
+
+TEST_F(SoundTest, BeepWaitsBehindQueuedTonesAndThePlayerGoesOn) {
+  for (int i = 0; i < 40; ++i) console.tone(300, 0.7F);  // 22 ticks each; the last 7 wait
+  const Micros queued = host.now();
+  EXPECT_EQ(queued, tickStart(7 * 22));
+  console.beep();
+  drain();
+  const auto played = playedGapless(console);
+  ASSERT_EQ(played.size(), 41u);
+  EXPECT_EQ(played.back(), (Note{1492, 144, 0}));
+}
+
+// ---- Music strings ----
+
+TEST_F(SoundTest, GameTunesPlayAsWrittenAndReturnTenTicksBeforeTheirEnd) {
+  const Note g8{753, 127, 18}, p10{36, 102, 14}, p12{36, 85, 12}, g5{753, 204, 29},
+      e10{903, 102, 14}, f10{847, 102, 14}, g10{753, 102, 14}, g1{753, 1020, 145}, e8{903, 127, 18},
+      a8{677, 127, 18}, f8{847, 127, 18}, d8{1004, 127, 18}, p16{36, 63, 9}, e4{903, 255, 36},
+      c2{1129, 510, 72};
+  const struct {
+    const char* music;
+    std::vector<Note> notes;
+    std::int64_t length;
+  } tunes[] = {
+      {"p10l8gp12ggl5gl10efgefgefl1g",
+       {p10, g8, p12, g8, g8, g5, e10, f10, g10, e10, f10, g10, e10, f10, g1},
+       2974},
+      {"l8ggeagp16l4el8fdl2c", {g8, g8, e8, a8, g8, p16, e4, f8, d8, c2}, 1960},
+  };
+  for (const auto& tune : tunes) {
+    frontend::HeadlessHost tuneHost;
+    Console tuneConsole(tuneHost);
+    tuneConsole.playMusic(tune.music);
+    EXPECT_EQ(tuneHost.now(), tickStart(tune.length - 10)) << tune.music;
+    EXPECT_EQ(show(playedGapless(tuneConsole)), show(tune.notes)) << tune.music;
+  }
+}
+
+TEST_F(SoundTest, MusicStringNotes) {
+  const struct {
+    const char* music;
+    const char* notes;
+  } cases[] = {
+      {"G", "{753, 255, 36} "},  // 291 ticks: 12052 >> 4
+      {"g", "{753, 255, 36} "},
+      {"T255L64C", "{1129, 7, 1} "},  // W = 548, 548 / 64 = 8
+      {"C#", "{1063, 255, 36} "},
+      {"C+", "{1063, 255, 36} "},
+      {"D-", "{1063, 255, 36} "},
+      {"B-A#", "{638, 255, 36} {638, 255, 36} "},
+      {"O6>C", "{282, 255, 36} "},  // stays in octave 6
+      {"O0<C", "{18078, 255, 36} "},
+      {"O0B", "{9642, 255, 36} "},
+      {"C8", "{1129, 127, 18} "},
+      {"C64", "{1129, 16, 2} "},
+      {"C.", "{1129, 382, 54} "},    // 291 + 145
+      {"C..", "{1129, 445, 63} "},   // 291 + 145 + 72
+      {"C8.", "{1129, 190, 27} "},   // 145 + 72
+      {"L2C", "{1129, 510, 72} "},   // 582
+      {"MSC", "{1129, 146, 145} "},  // staccato: silent half
+      {"MLC", "{1129, 291, 0} "},    // legato: no silent part
+      {"P4", "{36, 255, 36} "},
+      {"P", "{36, 255, 36} "},
+      {"P8.", "{36, 190, 27} "},  // 145 + 72 = 217
+      {"MSP", "{36, 146, 145} "},
+      {"N0", "{36, 255, 36} "},
+      {"N1", "{18078, 255, 36} "},
+      {"N49", "{1129, 255, 36} "},
+      {"N84", "{150, 255, 36} "},
+      {"L8N49.", "{1129, 190, 27} "},
+      {"c, d;\te\n f", "{1129, 255, 36} {1004, 255, 36} {903, 255, 36} {847, 255, 36} "},
+      {"C 8", "{1129, 127, 18} "},
+      {"M N C", "{1129, 255, 36} "},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    frontend::HeadlessHost caseHost;
+    Console caseConsole(caseHost);
+    caseConsole.playMusic(std::string("MB") + c.music);
+    EXPECT_EQ(caseHost.now(), 0) << c.music;  // background: returns at once
+    EXPECT_EQ(show(caseConsole.sound().queuedNotes()), c.notes) << c.music;
+  }
+}
+
+TEST_F(SoundTest, MusicSettingsAreKeptBetweenStrings) {
+  console.playMusic("MBO2T240L8MS");
+  console.playMusic("C");
+  EXPECT_EQ(host.now(), 0);  // still in the background
+  console.playMusic("MNMFL4C");
+  // O2 C: 18078 >> 2; W = 139825 / 240 = 582; C8 staccato 72 = 36 + 36; L4 145 = 127 + 18.
+  EXPECT_EQ(show(playedGapless(console)), "{4519, 36, 36} {4519, 127, 18} ");
+  EXPECT_EQ(host.now(), tickStart(72 + 145 - 10));
+}
+
+TEST_F(SoundTest, ForegroundWaitEndsWhenTheLastShortNoteIsTaken) {
+  console.playMusic("T255L64CC");  // two 8-tick notes: done once the second one plays
+  EXPECT_EQ(host.now(), tickStart(8));
+}
+
+TEST_F(SoundTest, MusicStringErrorsAreUsageErrors) {
+  const char* const cases[] = {
+      "E#", "B#",  "F-", "C-",  "E+", "X",   "XA",   "L0",  "L65",
+      "C0", "C65", "P0", "P65", "O7", "T31", "T256", "N85", "MX",
+      "M",  "Z",   "H",  "#",   "L",  "O",   "T",    "N",   "L99999999999999999999"};
+  for (const char* music : cases) {
+    frontend::HeadlessHost caseHost;
+    Console caseConsole(caseHost);
+    try {
+      caseConsole.playMusic(std::string("MB") + music);
+      ADD_FAILURE() << music;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.message(), "Error 5 at pgm-ctr:playMusic") << music;
+    }
+  }
+}
+
+TEST_F(SoundTest, NotesReadBeforeAnErrorAreQueued) {
+  EXPECT_THROW(console.playMusic("MBCDE#F"), UsageError);
+  EXPECT_EQ(show(console.sound().queuedNotes()), "{1129, 255, 36} {1004, 255, 36} ");
+}
+
+TEST_F(SoundTest, AMusicNoteBehindAFullQueueWaits) {
+  console.playMusic("MBT255L64");
+  for (int i = 0; i < 33; ++i) console.playMusic("C");
+  EXPECT_EQ(host.now(), 0);
+  console.playMusic("D");
+  EXPECT_EQ(host.now(), tickStart(8));
+}
+
+}  // namespace
+}  // namespace zr
