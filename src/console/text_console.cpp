@@ -434,8 +434,15 @@ std::string Console::readKey() {
   runPendingTrap();
   const std::optional<TakenKey> key = takeKey();
   if (!key) {
-    // Nothing typed: a short pause so that polling loops sleep instead of spinning.
-    sleepUntil(host_.now() + pacing::kEmptyPollPause);
+    // Nothing typed: a short pause so that polling loops sleep instead of spinning, paid in
+    // batches.
+    const Micros now = host_.now();
+    text_.emptyPollsPaidUntil = std::max(text_.emptyPollsPaidUntil, now) + pacing::kEmptyPollPause;
+    if (text_.emptyPollsPaidUntil - now >= pacing::kEmptyPollBatch) {
+      sleepUntil(text_.emptyPollsPaidUntil);
+      // Woken early by a key: what was not slept is forgiven, so the key is read without delay.
+      text_.emptyPollsPaidUntil = std::min(text_.emptyPollsPaidUntil, host_.now());
+    }
     return {};
   }
   if (!key->fromText && key->press.character == 0) {

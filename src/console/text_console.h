@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/host.h"
 #include "console/key_press.h"
 
 namespace zr {
@@ -76,6 +77,9 @@ struct TextConsoleState {
   // pending).
   int lastRow = 1;
   int lastColumn = 1;
+
+  // Game thread: the moment the empty polls made so far have paid for (see Console::readKey).
+  Micros emptyPollsPaidUntil = 0;
 };
 
 }  // namespace zr

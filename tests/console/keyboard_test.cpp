@@ -63,11 +63,21 @@ struct Keys : ::testing::Test {
 
 // ---- readKey and the key queue ----
 
-TEST_F(Keys, ReadKeyWithNothingQueuedReturnsEmptyAfterAShortPause) {
+TEST_F(Keys, EmptyPollsReturnEmptyAndLastAShortPauseEach) {
   const Micros before = host.now();
-  EXPECT_EQ(console.readKey(), "");
-  EXPECT_EQ(host.now() - before, pacing::kEmptyPollPause);
+  constexpr int kPolls = 80;  // paid in batched sleeps, so count whole batches
+  for (int i = 0; i < kPolls; ++i) EXPECT_EQ(console.readKey(), "");
+  EXPECT_EQ(host.now() - before, kPolls * pacing::kEmptyPollPause);
   EXPECT_FALSE(console.keyWaiting());
+}
+
+TEST_F(Keys, AKeyPressedDuringTheBatchedPauseIsReadAtOnce) {
+  host.pressAt(1'000, ch('x'));
+  std::string got;
+  while ((got = console.readKey()).empty()) {
+  }
+  EXPECT_EQ(got, "x");
+  EXPECT_EQ(host.now(), 1'000);
 }
 
 TEST_F(Keys, ReadKeyGivesOneCharacterOrCharacterZeroAndTheScanCode) {

@@ -88,10 +88,10 @@ TEST_F(Headless, ThePictureIsPresentedWhenTheProgramWaitsAfterAChange) {
   console.setTextMode();
   console.printText("hello");
   EXPECT_EQ(host.presentCount(), 0);
-  console.readKey();  // an empty poll waits
+  console.countDelay(1);  // the program waits
   EXPECT_EQ(host.presentCount(), 1);
   EXPECT_EQ(testing::screenRow(host.presented(), 1), "hello");
-  console.readKey();  // nothing changed: not shown again
+  console.countDelay(1);  // nothing changed: not shown again
   EXPECT_EQ(host.presentCount(), 1);
 }
 
