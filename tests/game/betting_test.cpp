@@ -40,6 +40,15 @@ class BettingRound : public ::testing::Test {
     }
   }
 
+  // Beeps started so far: 800 Hz (divisor 1492) for 4.5 clock ticks.
+  int beeps() const {
+    int count = 0;
+    for (const StartedNote& n : console.sound().startedNotes()) {
+      if (n.note == Note{1492, 144, 0}) ++count;
+    }
+    return count;
+  }
+
   frontend::HeadlessHost host;
   Console console{host};
   Game game{console, {}};
@@ -60,6 +69,7 @@ TEST(HorseNames, FiveNamesOfFourteenCharactersThenTheFinishSign) {
 
 TEST_F(BettingRound, RefusedHorseAndStakeAnswersAreWipedAndAskedAgainOnTheirRow) {
   players({"ANNA", "BRUNO"});
+  game.state.soundOn = 0;          // the refusal beep sounds all the same
   type({"9999", "2",               // horse out of range, then horse 2
         "", "abcdefghijkl", "05",  // Enter alone, 12 characters wiped by 12 blanks, then horse 5
         "501", "500",              // one more than the bank, then the whole bank
@@ -85,6 +95,7 @@ TEST_F(BettingRound, RefusedHorseAndStakeAnswersAreWipedAndAskedAgainOnTheirRow)
   EXPECT_EQ(s.answerError, 0);
   EXPECT_EQ(s.answer, "x");  // the key that starts the race
   EXPECT_TRUE(host.scriptDone());
+  EXPECT_EQ(beeps(), 5);
 }
 
 TEST_F(BettingRound, FourPlayersLastStakeLineEndScrollsTheRoundScreen) {
@@ -99,6 +110,7 @@ TEST_F(BettingRound, FourPlayersLastStakeLineEndScrollsTheRoundScreen) {
   const std::vector<Number> banks = {490, 480, 470, 460};
   for (int i = 1; i <= 4; ++i)
     EXPECT_EQ(game.state.bank[static_cast<std::size_t>(i)], banks[i - 1]);
+  EXPECT_EQ(beeps(), 0);
 }
 
 TEST_F(BettingRound, FourPlayersRefusedLastStakeIsWipedOnTheFreshRowBelowTheRefusedText) {

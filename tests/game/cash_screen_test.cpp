@@ -39,15 +39,38 @@ class CashScreen : public ::testing::Test {
     }
   }
 
+  // Every note the screen played, once the queue has played out: frequencies in Hz.
+  std::vector<int> sweeps() {
+    console.playMusic("MF");  // waits until whatever is queued has started
+    std::vector<int> hertz;
+    for (const StartedNote& n : console.sound().startedNotes()) {
+      hertz.push_back(static_cast<int>(1'193'182 / n.note.divisor));
+    }
+    return hertz;
+  }
+
   frontend::HeadlessHost host;
   Console console{host};
   Game game{console, {}};
 };
 
+// The rising sweep (200 to 400 Hz by 20) then the falling one (400 to 200 Hz by 10) for every
+// player, as the timer's divisors give the frequencies back in whole hertz.
+std::vector<int> expectedSweeps(int players) {
+  const auto back = [](int f) { return static_cast<int>(1'193'182 / (1'193'182 / f)); };
+  std::vector<int> hertz;
+  for (int p = 1; p <= players; ++p) {
+    for (int f = 200; f <= 400; f += 20) hertz.push_back(back(f));
+    for (int f = 400; f >= 200; f -= 10) hertz.push_back(back(f));
+  }
+  return hertz;
+}
+
 TEST_F(CashScreen, OnePlayer) {
   players({{"ANNA", 500}});
   showCashScreen(game);
   testing::expectScreenMatchesFixture(console.screen(), "tests/game/fixtures/cash_one_player.txt");
+  EXPECT_EQ(sweeps(), expectedSweeps(1));
 }
 
 TEST_F(CashScreen, SoundOffDrawsTheSameScreenInTheSameTime) {
@@ -58,6 +81,7 @@ TEST_F(CashScreen, SoundOffDrawsTheSameScreenInTheSameTime) {
   // Two delays of 300 counts, the 3 s wait and 10000 empty polls, as with sound on.
   EXPECT_GE(host.now(), 8'200'000);
   EXPECT_LE(host.now(), 8'400'000);
+  EXPECT_TRUE(sweeps().empty());
 }
 
 TEST_F(CashScreen, FourPlayersWithAMoneyTextRunningPastTheLastColumn) {
@@ -66,6 +90,7 @@ TEST_F(CashScreen, FourPlayersWithAMoneyTextRunningPastTheLastColumn) {
   showCashScreen(game);
   testing::expectScreenMatchesFixture(console.screen(),
                                       "tests/game/fixtures/cash_four_players_long_money.txt");
+  EXPECT_EQ(sweeps(), expectedSweeps(4));  // both sweeps for every player, in player order
 }
 
 TEST_F(CashScreen, BoxIsThreeRowsAndTheMoneyTextPlusThreeColumnsWide) {
