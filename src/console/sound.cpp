@@ -170,12 +170,16 @@ class MusicReader {
  public:
   explicit MusicReader(std::string_view text) : text_(text) {}
 
-  // The next character that counts, upper case; 0 at the end. Blanks, tabs, line feeds, commas and
+  // The next character that counts, upper case (0 at the end). Blanks, tabs, line feeds, commas and
   // semicolons are passed over wherever the reader looks.
   char peek() {
     while (pos_ < text_.size() && isSkipped(text_[pos_])) ++pos_;
     if (pos_ == text_.size()) return 0;
     return static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_])));
+  }
+  bool atEnd() {
+    peek();
+    return pos_ == text_.size();
   }
   char take() {
     const char c = peek();
@@ -242,7 +246,8 @@ std::uint16_t pitchDivisor(int octave, int semitone) {
 template <typename Queue>
 void readMusic(std::string_view text, MusicSettings& music, Queue&& queue) {
   MusicReader reader(text);
-  for (char command = reader.take(); command != 0; command = reader.take()) {
+  while (!reader.atEnd()) {
+    const char command = reader.take();
     switch (command) {
       case 'A':
       case 'B':

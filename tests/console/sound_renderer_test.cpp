@@ -236,6 +236,19 @@ TEST(SoundDrive, WithoutTheDeviceRenderingIsSilentAndThePlayerFollowsTheClock) {
   EXPECT_EQ(console.sound().playerTick(), 0);
 }
 
+TEST(SoundDrive, BackOnTheClockThePlayerGoesOnFromWhereTheDeviceLeftIt) {
+  frontend::HeadlessHost host;
+  Console console(host);
+  console.useAudioDevice(true);
+  std::vector<float> x(48000);
+  console.renderAudio(x.data(), x.size(), 48000);  // 1 s: 582 ticks ahead of the virtual time
+  console.useAudioDevice(false);
+  console.playMusic("T255L64C");  // 8 ticks from now
+  EXPECT_EQ(host.now(), sound::tickStart(8));
+  ASSERT_EQ(console.sound().startedNotes().size(), 1u);
+  EXPECT_EQ(console.sound().startedNotes()[0].start, 582);
+}
+
 // A device that renders as the virtual time passes, in buffers of 256 samples, rendering ahead of
 // the time as a sound card's callback does.
 class DeviceHost : public frontend::HeadlessHost {

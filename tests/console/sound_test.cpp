@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -344,6 +345,8 @@ TEST_F(SoundTest, MusicStringErrorsAreUsageErrors) {
       EXPECT_EQ(error.message(), "Error 5 at pgm-ctr:playMusic") << music;
     }
   }
+  // A NUL character is not the end of the string.
+  EXPECT_THROW(console.playMusic(std::string_view("MB\0", 3)), UsageError);
 }
 
 TEST_F(SoundTest, NotesReadBeforeAnErrorAreQueued) {
