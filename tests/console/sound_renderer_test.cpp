@@ -243,8 +243,8 @@ TEST(SoundDrive, BackOnTheClockThePlayerGoesOnFromWhereTheDeviceLeftIt) {
   std::vector<float> x(48000);
   console.renderAudio(x.data(), x.size(), 48000);  // 1 s: 582 ticks ahead of the virtual time
   console.useAudioDevice(false);
-  console.playMusic("T255L64C");  // 8 ticks from now
-  EXPECT_EQ(host.now(), sound::tickStart(8));
+  console.playMusic("T255L16C");  // 34 ticks, waited for until 10 are left
+  EXPECT_EQ(host.now(), sound::tickStart(24));
   ASSERT_EQ(console.sound().startedNotes().size(), 1u);
   EXPECT_EQ(console.sound().startedNotes()[0].start, 582);
 }
