@@ -50,7 +50,8 @@ Number playerColumn(int player) {
   return static_cast<Number>(1 + 23 * (player - 1));
 }
 
-void drawWallAndFrame(Game& game, bool& escaped) {
+// Returns false when Esc was read during the wall: the screen then stops where it stands.
+bool drawWallAndFrame(Game& game) {
   Console& c = game.console;
   c.setColor(15, 0, 11);
   c.clearScreen();
@@ -58,10 +59,7 @@ void drawWallAndFrame(Game& game, bool& escaped) {
 
   for (int row = 1; row <= kWallRows; ++row) {
     for (int k = 1; k <= kBoxesPerRow; ++k) c.printText(kBoxTop);
-    if (c.readKey() == kEscape) {
-      escaped = true;
-      return;
-    }
+    if (c.readKey() == kEscape) return false;
     for (int k = 1; k <= kBoxesPerRow; ++k) c.printText(kBoxBottom);
   }
 
@@ -85,6 +83,7 @@ void drawWallAndFrame(Game& game, bool& escaped) {
     c.printText(kDoubleVertical);
     c.newLine();
   }
+  return true;
 }
 
 void showPlayer(Game& game, int player) {
@@ -140,9 +139,7 @@ void drawCashBox(Game& game, Number row, Number column, std::string_view moneyTe
 
 void showCashScreen(Game& game) {
   Console& c = game.console;
-  bool escaped = false;
-  drawWallAndFrame(game, escaped);
-  if (escaped) return;
+  if (!drawWallAndFrame(game)) return;
 
   const auto players = static_cast<int>(toWhole(game.state.playerCount));
   for (int i = 1; i <= players; ++i) showPlayer(game, i);
