@@ -1,8 +1,13 @@
 #include "frontend/headless.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zr::frontend {
+
+namespace {
+constexpr Micros kNever = std::numeric_limits<Micros>::max();
+}  // namespace
 
 HeadlessHost::HeadlessHost(Micros timeOfDayAtStart) : start_(timeOfDayAtStart % kMicrosPerDay) {}
 
@@ -24,14 +29,18 @@ void HeadlessHost::deliver(KeyPress press) {
 void HeadlessHost::sleepUntil(Micros deadline) {
   if (woken_.exchange(false)) return;  // a press arrived since the last sleep, as a real sleep
   deadline = std::max(deadline, now_);
-  if (!timed_.empty() && timed_.front().when <= deadline) {
-    now_ = std::max(now_, timed_.front().when);
+  // The scripted press due first ends the sleep (a timed one when both are due at once).
+  const Micros timedAt = timed_.empty() ? kNever : std::max(now_, timed_.front().when);
+  const Micros idleAt = idle_.empty() || console_ == nullptr || console_->keyWaiting()
+                            ? kNever
+                            : std::max(now_, lastScripted_ + idle_.front().delay);
+  if (timedAt <= deadline && timedAt <= idleAt) {
+    now_ = timedAt;
     const KeyPress press = timed_.front().press;
     timed_.pop_front();
     deliver(press);
-  } else if (!idle_.empty() && console_ != nullptr && !console_->keyWaiting() &&
-             std::max(now_, lastScripted_ + idle_.front().delay) <= deadline) {
-    now_ = std::max(now_, lastScripted_ + idle_.front().delay);
+  } else if (idleAt <= deadline) {
+    now_ = idleAt;
     const KeyPress press = idle_.front().press;
     idle_.pop_front();
     deliver(press);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "support/screen_dump.h"
@@ -68,6 +69,23 @@ TEST_F(Headless, IdlePressesWaitForAnEmptyQueueAndTheirDelay) {
   host.sleepUntil(2'000'000);  // 200 ms after the previous press has long passed
   EXPECT_EQ(host.now(), 1'000'000);
   EXPECT_EQ(console.readKey(), "y");
+}
+
+TEST_F(Headless, TimedAndIdlePressesArriveInTheOrderTheyAreDue) {
+  host.pressAt(500'000, ch('t'));
+  host.pressWhenIdle(ch('i'), 100'000);
+  host.pressAt(700'000, ch('u'));
+  std::string keys;
+  std::vector<Micros> times;
+  while (!host.scriptDone()) {
+    host.sleepUntil(10'000'000);
+    for (std::string k = console.readKey(); !k.empty(); k = console.readKey()) {
+      keys += k;
+      times.push_back(host.now());
+    }
+  }
+  EXPECT_EQ(keys, "itu");
+  EXPECT_EQ(times, (std::vector<Micros>{100'000, 500'000, 700'000}));
 }
 
 TEST_F(Headless, WakeEndsTheNextSleepAtOnce) {
