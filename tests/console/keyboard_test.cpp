@@ -337,6 +337,7 @@ TEST_F(Keys, InputLineFirstAnswerField) {
       {"quote never closed", typed("  \"abc"), "abc"},
       {"empty line", {}, ""},
       {"tab skipped", typed("\tab"), "ab"},
+      {"line feeds and tabs skipped", typed("\n\t \n5"), "5"},
       {"Backspace removes the last character", {ch('a'), ch('b'), kBackspace, ch('c')}, "ac"},
       {"Left acts as Backspace", {ch('a'), ch('b'), kLeft, ch('c')}, "ac"},
       {"Backspace on an empty line does nothing", {kBackspace, kLeft, ch('a')}, "a"},

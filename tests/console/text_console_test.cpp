@@ -93,6 +93,27 @@ TEST_F(TextScreen, PrintModel) {
        1,
        false,
        {{5, repeat(' ', 60) + digits(20)}}},
+      {"item as long as the width at column 2 starts on the next row",
+       40,
+       [](Console& c) {
+         c.locate(5, 2);
+         c.printText(digits(40));
+       },
+       7,
+       1,
+       false,
+       {{5, ""}, {6, digits(40)}}},
+      {"item that does not fit after wrap pending: the deferred move and the new line both scroll",
+       80,
+       [](Console& c) {
+         c.locate(24, 80);
+         c.printText("X");
+         c.printText("YZ");
+       },
+       24,
+       3,
+       false,
+       {{22, repeat(' ', 79) + "X"}, {23, ""}, {24, "YZ"}}},
       {"last column of row 24 defers the move",
        80,
        [](Console& c) {
@@ -261,6 +282,36 @@ TEST_F(TextScreen, PrintModel) {
        1,
        false,
        {}},
+      {"printTab(256) is still a column: the 16th of 80",
+       80,
+       [](Console& c) {
+         c.locate(3, 5);
+         c.printTab(256);
+       },
+       3,
+       16,
+       false,
+       {}},
+      {"printTab(257) counts as 1",
+       80,
+       [](Console& c) {
+         c.locate(3, 5);
+         c.printTab(257);
+       },
+       4,
+       1,
+       false,
+       {}},
+      {"printTab(0) counts as 1",
+       80,
+       [](Console& c) {
+         c.locate(3, 5);
+         c.printTab(0);
+       },
+       4,
+       1,
+       false,
+       {}},
       {"printTab to the cursor column writes nothing",
        40,
        [](Console& c) {
@@ -314,6 +365,16 @@ TEST_F(TextScreen, PrintModel) {
        24,
        80,
        true,
+       {}},
+      {"a run on row 25 stays on row 25",
+       80,
+       [](Console& c) {
+         c.locate(25, 10);
+         c.printSpaces(20);
+       },
+       25,
+       30,
+       false,
        {}},
       {"a run after wrap pending scrolls first",
        80,
@@ -371,6 +432,20 @@ TEST_F(TextScreen, SpacesTakeTheCurrentAttributeAndRunIntoTheNextRow) {
   for (int col = 1; col <= 21; ++col) EXPECT_EQ(screen().cell(11, col).attribute, 0x1E) << col;
   EXPECT_EQ(screen().cell(11, 22).attribute, 7);
   EXPECT_EQ(screen().cell(10, 30).attribute, 7);
+
+  // A run on row 24 goes on in the first cells of row 25; nothing scrolls.
+  console.locate(23, 1);
+  console.printText("above");
+  console.locate(24, 75);
+  console.printSpaces(10);  // 6 cells on row 24, 4 on row 25
+  EXPECT_EQ(row(23), "above");
+  EXPECT_EQ(screen().cell(24, 74).attribute, 7);
+  for (int col = 75; col <= 80; ++col) EXPECT_EQ(screen().cell(24, col).attribute, 0x1E) << col;
+  for (int col = 1; col <= 4; ++col) EXPECT_EQ(screen().cell(25, col).attribute, 0x1E) << col;
+  EXPECT_EQ(screen().cell(25, 5).attribute, 7);
+  EXPECT_EQ(screen().cursorRow, 24);
+  EXPECT_EQ(screen().cursorColumn, 80);
+  EXPECT_TRUE(screen().wrapPending);
 }
 
 TEST_F(TextScreen, ScrollFillsRow24InTheCurrentAttributeAndLeavesRow25) {
