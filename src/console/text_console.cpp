@@ -401,6 +401,7 @@ void Console::runPendingTrap() {
     }
   } switchOnAgain{*this, *trap};
   const std::function<void()> handler = trap->handler;  // the handler may rebind its own key
+  ++text_.handlersRun;
   handler();
 }
 

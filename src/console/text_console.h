@@ -78,6 +78,10 @@ struct TextConsoleState {
   int lastRow = 1;
   int lastColumn = 1;
 
+  // Game thread: how many trap handlers have been started (a wait that has just run one looks
+  // again at once instead of sleeping: another press may be pending).
+  std::uint64_t handlersRun = 0;
+
   // Game thread: the moment the empty polls made so far have paid for (see Console::readKey).
   Micros emptyPollsPaidUntil = 0;
 };

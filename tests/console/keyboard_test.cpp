@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +321,38 @@ TEST_F(Keys, PressesFromAnotherThread) {
   while (handled.load() < kPresses) EXPECT_EQ(console.readKey(), "");
   presser.join();
   EXPECT_EQ(handled.load(), kPresses);
+}
+
+TEST_F(Keys, APressLeftPendingByAHandlerRunsAtTheNextStepOfAWait) {
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> wait;  // five seconds
+  };
+  const Case cases[] = {
+      {"counting delay", [](Console& c) { c.countDelay(10'000); }},
+      {"clock wait", [](Console& c) { c.waitSeconds(5.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frontend::HeadlessHost caseHost;
+    Console fresh{caseHost};
+    caseHost.attach(fresh);
+    std::vector<Micros> runs;
+    fresh.bindKey(15, kCtrlBreakTrap);
+    fresh.onKeyTrap(15, [&] {
+      runs.push_back(caseHost.now());
+      if (runs.size() == 1) {
+        fresh.pressKey(ctrlBreak());  // pressed while it runs
+        fresh.countDelay(100);        // and the handler itself waits 50 ms
+      }
+    });
+    fresh.enableKeyTrap(15);
+    caseHost.pressAt(1'000'000, ctrlBreak());
+    c.wait(fresh);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], 1'000'000);
+    EXPECT_EQ(runs[1], 1'050'000) << "at once after the first run, not at the end of the wait";
+  }
 }
 
 // ---- The line editor ----
