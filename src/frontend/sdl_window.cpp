@@ -18,8 +18,7 @@ WindowFrontEnd::WindowFrontEnd() : host_([this] { wakeDrawing(); }) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
   sdlReady_ = false;
-  delete display_;
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  display_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_Quit();
 }
@@ -46,14 +45,9 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kWindowUnitWidth, kWindowUnitHeight);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
+  display_ = makeDisplay(window_, error);
+  if (display_ == nullptr) return false;
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  display_ = new Display(renderer_);
   wakeEvent_ = SDL_RegisterEvents(2);
   endedEvent_ = wakeEvent_ + 1;
   // Events the window has no use for would only wake the drawing thread.
@@ -199,7 +193,7 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
       // Draw only what looks different: the same screen published again, or a phase turning where
       // nothing blinks, costs no drawing.
       if (redraw || frame != onScreen) {
-        if (display_->draw(frame)) SDL_RenderPresent(renderer_);
+        display_->show(frame, redraw);
         std::swap(frame, onScreen);
       }
       redraw = false;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -48,7 +49,7 @@ class WindowFrontEnd {
 
   // For tests and the benchmark.
   SDL_Window* window() const { return window_; }
-  SDL_Renderer* renderer() const { return renderer_; }
+  const Display& display() const { return *display_; }
   WindowHost& host() { return host_; }
 
  private:
@@ -57,8 +58,7 @@ class WindowFrontEnd {
 
   WindowHost host_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  Display* display_ = nullptr;
+  std::unique_ptr<Display> display_;
   bool videoStarted_ = false;
   Uint32 wakeEvent_ = 0;   // the game thread published a new screen
   Uint32 endedEvent_ = 0;  // the program's thread ended; code: ProgramEnd

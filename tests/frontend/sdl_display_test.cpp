@@ -30,7 +30,7 @@ class Output {
   void show(const ScreenState& screen, Phase phase = {}) {
     Frame frame;
     renderFrame(screen, phase, frame);
-    if (!display_) display_ = std::make_unique<Display>(renderer_);
+    if (!display_) display_ = std::make_unique<RendererDisplay>(renderer_);
     ASSERT_TRUE(display_->draw(frame)) << SDL_GetError();
     SDL_RenderPresent(renderer_);
   }
@@ -49,7 +49,7 @@ class Output {
  private:
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface_;
   SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<Display> display_;
+  std::unique_ptr<RendererDisplay> display_;
 };
 
 class SdlDisplay : public ::testing::Test {
