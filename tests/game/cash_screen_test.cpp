@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,46 @@ TEST_F(CashScreen, KeysBeforeTheFlushAreDroppedAndAKeyDuringThePollsEndsTheScree
     EXPECT_LE(caseHost.now(), c.latestEnd);
     EXPECT_TRUE(caseHost.scriptDone());
     EXPECT_FALSE(caseConsole.keyWaiting());
+  }
+}
+
+struct InGameCase {
+  const char* name;
+  std::vector<std::string> lines;  // typed after F2 at the menu
+  const char* fixture;
+};
+
+TEST(CashScreenInGame, AZeroAtAHorseOrStakeQuestionShowsEveryBankAsTheRoundBegan) {
+  const InGameCase cases[] = {
+      {"one player, 0 at the horse question",
+       {"1", "ANNA", "0"},
+       "tests/game/fixtures/cash_one_player.txt"},
+      {"four players, 00 at the third stake question after two stakes were accepted",
+       {"4", "ANNA", "BRUNO", "CARLA", "DOMENICO", "1", "2", "3", "4", "10", "20", "00"},
+       "tests/game/fixtures/cash_four_players.txt"},
+  };
+  for (const InGameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::GameRun run;
+    run.press('x');
+    run.press(keys::f(2));
+    for (const std::string& line : c.lines) run.type(line);
+    // The last picture of the cash screen, shown as its 3 s wait begins, before the menu is back.
+    std::optional<ScreenState> cashScreen;
+    bool menuBack = false;
+    run.host.setGrace(30 * kSecond);
+    run.host.watchPresents([&](const ScreenState& screen) {
+      if (testing::screenRow(screen, 7).find("C A S H") != std::string::npos) {
+        EXPECT_FALSE(menuBack) << "the cash screen is shown once";
+        cashScreen = screen;
+      } else if (cashScreen && testing::screenRow(screen, 10).starts_with("              Premi:")) {
+        menuBack = true;
+      }
+    });
+    EXPECT_FALSE(run.run());
+    ASSERT_TRUE(cashScreen.has_value()) << "no cash screen";
+    testing::expectScreenMatchesFixture(*cashScreen, c.fixture);
+    EXPECT_TRUE(menuBack) << "the menu follows the cash screen";
   }
 }
 
