@@ -45,8 +45,8 @@ struct Game {
   GameState state;
 };
 
-// The game-ending answer: thrown by the numeric answer check, caught by the main loop, which runs the
-// end of the game there. The phase that asked is abandoned and never resumed.
+// The game-ending answer: thrown by the numeric answer check, caught by the main loop, which runs
+// the end of the game there. The phase that asked is abandoned and never resumed.
 struct GameEnded {};
 
 }  // namespace zr::game
