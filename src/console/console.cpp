@@ -30,7 +30,9 @@ void Console::sleepRunningTraps(Micros deadline) {
 }
 
 void Console::countDelay(Number count) {
-  const auto steps = std::max<std::int64_t>(0, toWhole(count));
+  // Capped at about 15 years, so the deadline cannot overflow.
+  constexpr std::int64_t kMaxSteps = std::int64_t{1} << 40;
+  const auto steps = std::clamp<std::int64_t>(toWhole(count), 0, kMaxSteps);
   sleepRunningTraps(host_.now() + steps * pacing::kCountStep);
 }
 

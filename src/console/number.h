@@ -15,7 +15,7 @@ using Number = float;
 // An optional argument of a layer operation: an omitted argument is not the same as zero.
 using OptNumber = std::optional<Number>;
 
-// Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4), saturated to the int range; NaN gives 0.
+// Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4), saturated to the 64-bit range; NaN gives 0.
 inline std::int64_t toWhole(double value) {
   if (std::isnan(value)) return 0;
   const double r = std::nearbyint(value);

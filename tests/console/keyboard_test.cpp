@@ -480,3 +480,20 @@ TEST_F(Keys, InputLineEndsWithTheProgramWhenNoKeyComes) {
 
 }  // namespace
 }  // namespace zr
+
+namespace zr {
+namespace {
+
+TEST(CountDelay, LastsItsCountOfStepsAndHugeCountsAreCapped) {
+  frontend::HeadlessHost host;
+  Console console(host);
+  console.countDelay(5400);
+  EXPECT_EQ(host.now(), 5400 * pacing::kCountStep);
+  console.countDelay(-3);  // nothing to count
+  EXPECT_EQ(host.now(), 5400 * pacing::kCountStep);
+  host.setTimeLimit(host.now() + 1'000'000);
+  EXPECT_THROW(console.countDelay(1e30f), ProgramExit);  // a long wait, not an overflow
+}
+
+}  // namespace
+}  // namespace zr
