@@ -181,5 +181,77 @@ TEST_F(SdlDisplay, EveryRowOfPixelsIsTheSameHeight) {
   EXPECT_LE(longest, 5);
 }
 
+TEST_F(SdlDisplay, WindowSurfaceShowsTheSamePictureAsTheRenderer) {
+  ScreenState screen = textScreen(80, 2);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      screen.cell(row, column) = {static_cast<std::uint8_t>(row * 80 + column),
+                                  static_cast<std::uint8_t>((row * 7 + column) & 0x7F)};
+    }
+  }
+  Frame frame;
+  renderFrame(screen, Phase{}, frame);
+  constexpr int kW = 1600, kH = 900;
+  Output reference(kW, kH);
+  ASSERT_TRUE(reference.ready()) << SDL_GetError();
+  reference.show(screen);
+
+  SDL_Window* window =
+      SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kW, kH, 0);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    SurfaceDisplay display(window);
+    ASSERT_TRUE(display.show(frame, true)) << SDL_GetError();
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, kW);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+    int different = 0;
+    for (int y = 0; y < kH; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
+      for (int x = 0; x < kW; ++x) {
+        const std::uint32_t a = row[x] & 0xFFFFFF, b = reference.at(x, y);
+        for (int shift = 0; shift < 24; shift += 8) {
+          const int d =
+              static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+          if (d > 8 || d < -8) {
+            ++different;
+            break;
+          }
+        }
+      }
+    }
+    SDL_FreeSurface(rgb);
+    EXPECT_LT(different, kW * kH / 1000) << "pixels that differ by more than a blend's rounding";
+  }
+  SDL_DestroyWindow(window);
+}
+
+TEST_F(SdlDisplay, WindowGetsAWayToShowFrames) {
+  SDL_Window* window =
+      SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 704, 528, 0);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  std::string error;
+  {
+    const std::unique_ptr<Display> display = makeDisplay(window, error);
+    ASSERT_NE(display, nullptr) << error;
+    Frame frame;
+    renderFrame(textScreen(40, 4), Phase{}, frame);
+    EXPECT_TRUE(display->show(frame, true)) << SDL_GetError() << " with " << display->description();
+  }
+  SDL_DestroyWindow(window);
+}
+
+TEST(SoftwareOpenGl, IsRecognisedByItsDriverName) {
+  EXPECT_TRUE(isSoftwareOpenGl("llvmpipe (LLVM 15.0.6, 256 bits)"));
+  EXPECT_TRUE(isSoftwareOpenGl("softpipe"));
+  EXPECT_TRUE(isSoftwareOpenGl("Mesa X11 Software Rasterizer"));
+  EXPECT_FALSE(isSoftwareOpenGl("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+  EXPECT_FALSE(isSoftwareOpenGl("NVIDIA GeForce RTX 3060/PCIe/SSE2"));
+  EXPECT_FALSE(isSoftwareOpenGl("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)"));
+  EXPECT_FALSE(isSoftwareOpenGl(""));
+}
+
 }  // namespace
 }  // namespace zr::frontend
