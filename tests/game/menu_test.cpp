@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pacing.h"
 #include "game/game_run.h"
 #include "game/main_loop.h"
 #include "support/screen_dump.h"
@@ -78,6 +79,29 @@ TEST(TitleScreen, EveryPollDrawsOneRandomNumber) {
   EXPECT_EQ(game.state.answer, "x");
   (void)reference.random();
   EXPECT_EQ(console.random(), reference.random());
+}
+
+TEST(TitleScreen, AWaitDrawsOneNumberForEveryEmptyPollAndOneForTheKey) {
+  // Empty polls last pacing::kEmptyPollPause each, so a key 100 ms into the wait comes after about
+  // 200 of them. Find how many numbers the wait drew by replaying the sequence from the same seed.
+  constexpr Micros kKeyAt = 100'000;
+  frontend::HeadlessHost host;
+  Console console(host);
+  host.attach(console);
+  Game game{console, {}};
+  startUp(game);
+  frontend::HeadlessHost referenceHost;
+  Console reference(referenceHost);
+  reference.seedRandom(console.clockSeconds() + parseNumber(console.clockText().substr(6)));
+  host.pressAt(kKeyAt, keys::character('x'));
+  showTitleScreen(game);
+  ASSERT_EQ(host.now(), kKeyAt);
+  const double next = console.random();
+  int drawn = 0;
+  while (drawn < 1000 && reference.random() != next) ++drawn;
+  ASSERT_LT(drawn, 1000) << "the next number is not one of the sequence's first 1000";
+  const int polls = static_cast<int>(kKeyAt / pacing::kEmptyPollPause) + 1;
+  EXPECT_NEAR(drawn, polls, polls / 20);
 }
 
 TEST(TitleScreen, TheLongerItWaitsTheFurtherTheRandomNumbersMove) {
