@@ -219,5 +219,37 @@ TEST(CashScreenInGame, AZeroAtAHorseOrStakeQuestionShowsEveryBankAsTheRoundBegan
   }
 }
 
+TEST(CashScreenInGame, AnEscTypedAheadCutsTheWallShortAndTheMenuFollowsAtOnce) {
+  testing::GameRun run;
+  run.press('x');
+  run.press(keys::f(2));
+  run.type("1");
+  run.type("ANNA");
+  // At the horse question a fast typist enters 0 and Esc at once: the Esc waits in the queue and
+  // the wall's first check reads it.
+  std::optional<Micros> typedAt;
+  std::optional<Micros> menuAt;
+  run.host.watchPresents([&](const ScreenState& screen) {
+    if (!typedAt && screen.cursorVisible &&
+        testing::screenRow(screen, 17).find("su che cavallo") != std::string::npos) {
+      typedAt = run.host.now();
+      for (const KeyPress key : {keys::character('0'), keys::enter, keys::escape}) {
+        run.console.pressKey(key);
+      }
+    } else if (typedAt && !menuAt &&
+               testing::screenRow(screen, 10).starts_with("              Premi:")) {
+      menuAt = run.host.now();
+    }
+  });
+  EXPECT_FALSE(run.run());
+  ASSERT_TRUE(typedAt && menuAt);
+  EXPECT_LT(*menuAt - *typedAt, kSecond / 10) << "no delays, no waits";
+  // The menu in the wall's colours (15 on 4) and the cash screen's border.
+  testing::expectScreenMatchesFixture(run.console.screen(),
+                                      "tests/game/fixtures/menu_after_cash_wall_escape.txt");
+  EXPECT_TRUE(run.console.sound().startedNotes().empty()) << "no sweeps";
+  EXPECT_EQ(run.game.state.playerName[1], "") << "the game has ended";
+}
+
 }  // namespace
 }  // namespace zr::game
