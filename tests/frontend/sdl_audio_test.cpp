@@ -12,7 +12,10 @@ namespace {
 
 class SdlAudio : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError(); }
+  static void SetUpTestSuite() {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);  // unless the environment names another
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  }
   static void TearDownTestSuite() { SDL_Quit(); }
 
   HeadlessHost host;

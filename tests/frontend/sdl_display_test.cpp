@@ -54,7 +54,10 @@ class Output {
 
 class SdlDisplay : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  static void SetUpTestSuite() {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // unless the environment names another
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
   static void TearDownTestSuite() { SDL_Quit(); }
 };
 
