@@ -30,6 +30,16 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
     return false;
   }
   videoStarted_ = true;
+  // With no display SDL falls back on drivers that draw nowhere; they are for tests, used only when
+  // asked for by name.
+  const std::string driver =
+      SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      (requested == nullptr || SDL_strcasecmp(requested, driver.c_str()) != 0)) {
+    error = "no screen to open a window on";
+    return false;
+  }
   int scale = options.scale;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, 3 * kWindowUnitWidth, 3 * kWindowUnitHeight + 48};
