@@ -1,11 +1,13 @@
 #pragma once
-// The console and sound layer as the game sees it: one Console instance for the whole program, holding
-// the console state (screen, keys, graphics pen, note queue, random state). Every operation runs on the
-// game's thread, except pressKey and renderAudio, which the front end calls from its own threads.
+// The console and sound layer as the game sees it: one Console instance for the whole program,
+// holding the console state (screen, keys, graphics pen, note queue, random state). Every operation
+// runs on the game's thread, except pressKey and renderAudio, which the front end calls from its
+// own threads.
 //
 // The operations are implemented by module: text_console.cpp (text screen, print model, keys, line
-// input), graphics.cpp (graphics screen, drawing strings), sound.cpp (note queue, tones, music strings),
-// numbers.cpp (clock and random numbers). console.cpp holds what they share: the host and the waits.
+// input), graphics.cpp (graphics screen, drawing strings), sound.cpp (note queue, tones, music
+// strings), numbers.cpp (clock and random numbers). console.cpp holds what they share: the host and
+// the waits.
 
 #include <cstdint>
 #include <functional>
@@ -70,11 +72,12 @@ class Console {
   void seedRandom(Number seed);
 
   // ---- The game's waits (console.cpp) ----
-  // Waits until clockSeconds() >= start + seconds (the sum stored as a Number, as the game's own busy
-  // loop would compute it). A wait that spans midnight still lasts its full time.
+  // Waits until clockSeconds() >= start + seconds (the sum stored as a Number, as the game's own
+  // busy loop would compute it). A wait that spans midnight still lasts its full time.
   void waitUntilClock(Number start, Number seconds);
   void waitSeconds(Number seconds) { waitUntilClock(clockSeconds(), seconds); }
-  // A counting delay of `count` steps of pacing::kCountStep each; trapped keys are handled during it.
+  // A counting delay of `count` steps of pacing::kCountStep each; trapped keys are handled during
+  // it.
   void countDelay(Number count);
 
   // ---- Front-end side ----
@@ -84,8 +87,8 @@ class Console {
   bool keyWaiting();
   // Audio thread: the window's audio device drives the speaker. Renders `frames` mono samples.
   void renderAudio(float* out, std::size_t frames, int sampleRate);
-  // Front end, before the game starts: true when an audio device will call renderAudio; otherwise the
-  // speaker runs on the host's clock in silence.
+  // Front end, before the game starts: true when an audio device will call renderAudio; otherwise
+  // the speaker runs on the host's clock in silence.
   void useAudioDevice(bool deviceDrivesSpeaker);
 
   // Writes the report of a usage error on a new line in attribute 7 and shows it.

@@ -1,6 +1,6 @@
 #pragma once
-// Code page 437: every code 0-255 is a glyph, with its Unicode character (1-31 and 127 are the symbols
-// the PC shows for them: 19 is U+203C, 24 is U+2191, 26 is U+2192; 0 shows as a blank).
+// Code page 437: every code 0-255 is a glyph, with its Unicode character (1-31 and 127 are the
+// symbols the PC shows for them: 19 is U+203C, 24 is U+2191, 26 is U+2192; 0 shows as a blank).
 
 #include <cstdint>
 #include <string>

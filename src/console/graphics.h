@@ -1,6 +1,6 @@
 #pragma once
-// Graphics screen and drawing strings: the pen state kept between drawing strings, and the pieces of the
-// graphics screen that the text console's print model calls in graphics mode.
+// Graphics screen and drawing strings: the pen state kept between drawing strings, and the pieces
+// of the graphics screen that the text console's print model calls in graphics mode.
 
 #include <cstdint>
 

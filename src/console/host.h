@@ -1,7 +1,7 @@
 #pragma once
 // The one narrow interface between the machine model and a front end (window, terminal, headless).
-// The console layer asks its host for time and hands it the screen to show; key presses come in through
-// Console::pressKey and audio samples go out through Console::renderAudio.
+// The console layer asks its host for time and hands it the screen to show; key presses come in
+// through Console::pressKey and audio samples go out through Console::renderAudio.
 
 #include <cstdint>
 #include <stdexcept>
@@ -14,15 +14,16 @@ using Micros = std::int64_t;
 
 inline constexpr Micros kMicrosPerDay = 86'400'000'000;
 
-// Thrown out of a wait when the front end asks the program to end (window closed, SIGTERM): it unwinds
-// the game's thread to its top, which then simply returns.
+// Thrown out of a wait when the front end asks the program to end (window closed, SIGTERM): it
+// unwinds the game's thread to its top, which then simply returns.
 struct ProgramExit {};
 
 class Host {
  public:
   virtual ~Host() = default;
 
-  // Monotonic time in microseconds; only ever moves forward. A virtual host moves it only in sleepUntil.
+  // Monotonic time in microseconds; only ever moves forward. A virtual host moves it only in
+  // sleepUntil.
   virtual Micros now() = 0;
 
   // Local time of day in microseconds since midnight, 0 to kMicrosPerDay - 1.
@@ -35,8 +36,8 @@ class Host {
   // Any thread: ends the current sleepUntil early.
   virtual void wake() = 0;
 
-  // Game thread, just before it sleeps: the screen changed; show this picture. The host copies what it
-  // needs before returning.
+  // Game thread, just before it sleeps: the screen changed; show this picture. The host copies what
+  // it needs before returning.
   virtual void present(const ScreenState& screen) = 0;
 };
 

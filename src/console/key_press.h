@@ -1,5 +1,6 @@
 #pragma once
-// A key press as the PC keyboard reports it: character code, set-1 scan code and the shift state byte.
+// A key press as the PC keyboard reports it: character code, set-1 scan code and the shift state
+// byte.
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #pragma once
-// What a front end shows: the text grid or the pixel buffer with its colours, the border and the cursor.
+// What a front end shows: the text grid or the pixel buffer with its colours, the border and the
+// cursor.
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,9 @@ struct ScreenState {
   int palette = 1;
   int graphicsTextColour = 3;
 
-  std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * kPixelWidth + x)]; }
+  std::uint8_t& pixel(int x, int y) {
+    return pixels[static_cast<std::size_t>(y * kPixelWidth + x)];
+  }
   std::uint8_t pixel(int x, int y) const {
     return pixels[static_cast<std::size_t>(y * kPixelWidth + x)];
   }

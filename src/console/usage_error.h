@@ -1,6 +1,7 @@
 #pragma once
-// The one seam of usage errors: the layer throws UsageError; tests catch it, the program's own handler
-// reports it on the screen and on standard error (Console::reportUsageError) and ends the program.
+// The one seam of usage errors: the layer throws UsageError; tests catch it, the program's own
+// handler reports it on the screen and on standard error (Console::reportUsageError) and ends the
+// program.
 
 #include <string>
 
@@ -11,9 +12,13 @@ struct UsageError {
   std::string location;  // the operation's name
 
   // "Error 5 at pgm-ctr:draw"
-  std::string message() const { return "Error " + std::to_string(code) + " at pgm-ctr:" + location; }
+  std::string message() const {
+    return "Error " + std::to_string(code) + " at pgm-ctr:" + location;
+  }
 };
 
-[[noreturn]] inline void usageError(const char* location) { throw UsageError{5, location}; }
+[[noreturn]] inline void usageError(const char* location) {
+  throw UsageError{5, location};
+}
 
 }  // namespace zr

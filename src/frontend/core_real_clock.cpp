@@ -16,8 +16,7 @@ Micros RealClock::timeOfDay() const {
   const std::time_t seconds = system_clock::to_time_t(wall);
   std::tm local{};
   localtime_r(&seconds, &local);
-  const auto micros =
-      duration_cast<microseconds>(wall.time_since_epoch()).count() % 1'000'000;
+  const auto micros = duration_cast<microseconds>(wall.time_since_epoch()).count() % 1'000'000;
   const Micros sinceMidnight =
       ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * Micros{1'000'000} + micros;
   return sinceMidnight % kMicrosPerDay;  // a leap second folds into the last one

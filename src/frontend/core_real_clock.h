@@ -1,7 +1,7 @@
 #pragma once
-// The real time source shared by the window and terminal front ends: the local clock for the time of
-// day, a steady clock for waits, a condition variable so a sleep ends at once on a key press or when
-// the program must end.
+// The real time source shared by the window and terminal front ends: the local clock for the time
+// of day, a steady clock for waits, a condition variable so a sleep ends at once on a key press or
+// when the program must end.
 
 #include <atomic>
 #include <condition_variable>
@@ -15,7 +15,8 @@ class RealClock {
  public:
   Micros now() const;
   Micros timeOfDay() const;
-  // Sleeps until the deadline, a wake() or an exit request; throws ProgramExit once exit is requested.
+  // Sleeps until the deadline, a wake() or an exit request; throws ProgramExit once exit is
+  // requested.
   void sleepUntil(Micros deadline);
   void wake();
   // Any thread (not a signal handler): every current and later sleep throws ProgramExit.
