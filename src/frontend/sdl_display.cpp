@@ -158,8 +158,12 @@ class OwnedRendererDisplay : public RendererDisplay {
 std::unique_ptr<Display> makeDisplay(SDL_Window* window, std::string& error) {
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  // A software OpenGL spends far more on each frame than scaling the changed rows ourselves.
-  if (renderer != nullptr && isSoftwareOpenGl(openGlRendererName(renderer))) {
+  // SDL's software renderer, or a software OpenGL, spends far more on each frame than scaling just
+  // the changed rows ourselves.
+  SDL_RendererInfo info{};
+  if (renderer != nullptr &&
+      (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_ACCELERATED) == 0 ||
+       isSoftwareOpenGl(openGlRendererName(renderer)))) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
   }

@@ -56,6 +56,10 @@ class SdlDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // unless the environment names another
+    // No OpenGL: the offscreen driver's EGL leaks inside the graphics library, which the sanitizer
+    // build would report.
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 0);
+    SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   static void TearDownTestSuite() { SDL_Quit(); }
@@ -231,7 +235,7 @@ TEST_F(SdlDisplay, WindowSurfaceShowsTheSamePictureAsTheRenderer) {
   SDL_DestroyWindow(window);
 }
 
-TEST_F(SdlDisplay, WindowGetsAWayToShowFrames) {
+TEST_F(SdlDisplay, WithoutAGraphicsCardTheProcessorScalesIntoTheWindowSurface) {
   SDL_Window* window =
       SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 704, 528, 0);
   ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -242,6 +246,9 @@ TEST_F(SdlDisplay, WindowGetsAWayToShowFrames) {
     Frame frame;
     renderFrame(textScreen(40, 4), Phase{}, frame);
     EXPECT_TRUE(display->show(frame, true)) << SDL_GetError() << " with " << display->description();
+    if (SDL_strcmp(SDL_getenv("SDL_RENDER_DRIVER"), "software") == 0) {
+      EXPECT_NE(dynamic_cast<SurfaceDisplay*>(display.get()), nullptr) << display->description();
+    }
   }
   SDL_DestroyWindow(window);
 }

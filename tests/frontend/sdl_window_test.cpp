@@ -41,6 +41,10 @@ struct Window : ::testing::Test {
   static void SetUpTestSuite() {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // unless the environment names others
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // No OpenGL: the offscreen driver's EGL leaks inside the graphics library, which the sanitizer
+    // build would report. The window then draws through its surface, scaled by the processor.
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 0);
+    SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   }
   void SetUp() override {
     std::string error;
