@@ -395,18 +395,13 @@ void Console::waitForPlayer(SoundState::Wait until) {
 }
 
 void Console::waitClockTicks(int changes) {
-  // Counted on a timeline of the time of day that keeps growing past midnight.
-  Micros last = host_.timeOfDay();
-  Micros dayOffset = 0;
-  const std::int64_t target = clockTicksAt(last) + changes;
-  for (;;) {
-    const Micros timeOfDay = host_.timeOfDay();
-    if (timeOfDay < last - kMicrosPerDay / 2) dayOffset += kMicrosPerDay;  // midnight passed
-    last = timeOfDay;
-    const Micros extended = timeOfDay + dayOffset;
-    if (clockTicksAt(extended) >= target) return;
-    sleepUntil(host_.now() + (clockTickStart(target) - extended));
-  }
+  // The count changes on the tick boundaries of the time of day; they are counted on the host's
+  // monotonic time, so neither midnight nor a step of the wall clock (summer time ending, a clock
+  // correction) stretches or cuts the wait.
+  const Micros timeOfDay = host_.timeOfDay();
+  const Micros deadline =
+      host_.now() + (clockTickStart(clockTicksAt(timeOfDay) + changes) - timeOfDay);
+  while (host_.now() < deadline) sleepUntil(deadline);
 }
 
 // ---- Console: the operations ----

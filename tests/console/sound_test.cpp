@@ -232,6 +232,43 @@ TEST_F(SoundTest, BeepHoldsTheGameForEightClockTicks) {
   }
 }
 
+TEST(Beep, WaitsEightClockTicksAcrossMidnight) {
+  // Started shortly before midnight: the wait goes on counting into the new day.
+  for (const Micros before : {Micros{100'000}, Micros{1}, Micros{420'000}}) {
+    const Micros start = kMicrosPerDay - before;
+    frontend::HeadlessHost host(start);
+    Console console(host);
+    console.beep();
+    EXPECT_EQ(host.now(), clockTickStart(clockTicksAt(start) + 8) - start) << before;
+    EXPECT_GE(host.now(), 384'000) << before;
+    EXPECT_LE(host.now(), 440'000) << before;
+  }
+}
+
+// The wall clock is set forward or back by `step` once the virtual time reaches `at`.
+class SteppedClockHost : public frontend::HeadlessHost {
+ public:
+  SteppedClockHost(Micros at, Micros step) : at_(at), step_(step) {}
+  Micros timeOfDay() override {
+    const Micros time = HeadlessHost::timeOfDay();
+    return now() < at_ ? time : ((time + step_) % kMicrosPerDay + kMicrosPerDay) % kMicrosPerDay;
+  }
+
+ private:
+  Micros at_, step_;
+};
+
+TEST(Beep, WaitsEightClockTicksWhenTheWallClockIsSet) {
+  constexpr Micros kHour = Micros{3600} * 1'000'000;
+  for (const Micros step : {-kHour, kHour, Micros{-200'000}, Micros{200'000}}) {
+    SteppedClockHost host(100'000, step);  // during the beep
+    Console console(host);
+    const Micros start = host.timeOfDay();
+    console.beep();
+    EXPECT_EQ(host.now(), clockTickStart(clockTicksAt(start) + 8) - start) << step;
+  }
+}
+
 TEST_F(SoundTest, BeepWaitsBehindQueuedTonesAndThePlayerGoesOn) {
   for (int i = 0; i < 40; ++i) console.tone(300, 0.7F);  // 22 ticks each; the last 7 wait
   const Micros queued = host.now();
