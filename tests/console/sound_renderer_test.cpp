@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -175,6 +178,33 @@ TEST_F(SoundRenderTest, EdgesFadeWithoutClicks) {
   EXPECT_EQ(peak(after, 48, after.size()), 0.0F);
 }
 
+TEST_F(SoundRenderTest, NoteEdgesFallOnTheFirstSampleAtOrAfterTheirTick) {
+  // 75.7 samples to a tick at 44.1 kHz: no edge falls on a sample. A tone queued on a silent
+  // speaker starts on the next sample and lasts its whole length from there.
+  const int rate = 44100;
+  const auto firstSampleAt = [&](std::int64_t ticks) {
+    return static_cast<std::size_t>((ticks * 2048 * rate + 1'193'181) / 1'193'182);
+  };
+  const std::size_t silence = 1000, frames = 12000;
+  auto x = render(console, silence, rate, 333);
+  console.tone(500, 2);  // 64 ticks
+  console.tone(200, 0.5F);
+  const auto played = render(console, frames - silence, rate, 333);
+  x.insert(x.end(), played.begin(), played.end());
+
+  const std::size_t edges[] = {silence, silence + firstSampleAt(64), silence + firstSampleAt(80),
+                               frames};
+  const std::uint16_t divisors[] = {0, 2386, 5965, 0};
+  SquareRenderer reference;
+  std::vector<float> expected(frames);
+  for (std::size_t span = 0, at = 0; span < std::size(edges); at = edges[span++]) {
+    reference.render(expected.data() + at, edges[span] - at, rate, divisors[span]);
+  }
+  for (std::size_t i = 0; i < frames; ++i) {
+    ASSERT_NEAR(x[i], expected[i], 1e-5) << "sample " << i;
+  }
+}
+
 TEST(SquareRenderer, PitchChangesJoinWithoutASeam) {
   // Back-to-back tones keep the wave's phase: the step at the change is no larger than the steps
   // inside either tone.
@@ -191,6 +221,32 @@ TEST(SquareRenderer, PitchChangesJoinWithoutASeam) {
   }
 }
 
+TEST(SquareRenderer, APitchChangeKeepsTheWavesPhase) {
+  // The second tone goes on from the phase the first one reached: its first rising zero crossing
+  // comes where that phase, moving on at the new frequency, reaches a whole cycle.
+  const int rate = 48000;
+  const struct {
+    std::uint16_t first, second;
+    std::size_t change;
+  } cases[] = {{2386, 5965, 2000}, {5965, 2386, 1500}, {753, 1129, 3001}};
+  for (const auto& c : cases) {
+    SquareRenderer renderer;
+    std::vector<float> x(c.change + 2000);
+    renderer.render(x.data(), c.change, rate, c.first);
+    renderer.render(x.data() + c.change, x.size() - c.change, rate, c.second);
+    const double firstHz = kTimerHz / c.first, secondHz = kTimerHz / c.second;
+    double phase = static_cast<double>(c.change) * firstHz / rate;
+    phase -= std::floor(phase);
+    const double expected = static_cast<double>(c.change) + (1 - phase) * rate / secondHz;
+    double crossing = -1;
+    for (std::size_t i = c.change; i < x.size() && crossing < 0; ++i) {
+      if (x[i - 1] < 0 && x[i] >= 0)
+        crossing = static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+    }
+    EXPECT_NEAR(crossing, expected, 0.5) << c.first << " to " << c.second;
+  }
+}
+
 TEST_F(SoundRenderTest, TonesTheSampleRateCannotCarryAreSilent) {
   const struct {
     Number hertz;
@@ -203,6 +259,17 @@ TEST_F(SoundRenderTest, TonesTheSampleRateCannotCarryAreSilent) {
     caseConsole.tone(c.hertz, 5);
     const auto x = render(caseConsole, 4096, c.rate);
     EXPECT_EQ(peak(x, 0, x.size()), 0.0F) << c.hertz << " Hz at " << c.rate;
+
+    // Right after a tone it can carry: that one fades out and nothing else sounds.
+    caseConsole.tone(500, 0);
+    caseConsole.tone(500, 1);
+    caseConsole.tone(c.hertz, 5);
+    const auto y = render(caseConsole, 8192, c.rate);
+    const auto fadedOut =
+        static_cast<std::size_t>((32 * samplesPerTick(c.rate)) + c.rate / 1000 + 1);
+    EXPECT_GT(peak(y, 0, fadedOut), 0.1F) << c.hertz << " Hz at " << c.rate;
+    EXPECT_EQ(peak(y, fadedOut, y.size()), 0.0F)
+        << c.hertz << " Hz at " << c.rate << " after 500 Hz";
   }
 }
 
@@ -249,6 +316,23 @@ TEST(SoundDrive, BackOnTheClockThePlayerGoesOnFromWhereTheDeviceLeftIt) {
   EXPECT_EQ(console.sound().startedNotes()[0].start, 582);
 }
 
+TEST(SoundDrive, OnTheDeviceThePlayerGoesOnFromWhereTheClockLeftIt) {
+  frontend::HeadlessHost host;
+  Console console(host);
+  console.tone(500, 1);  // 32 ticks
+  console.tone(600, 1);
+  console.waitSeconds(0.1F);  // 58 ticks: the second tone plays
+  console.useAudioDevice(true);
+  const auto started = console.sound().startedNotes();
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[1].start, 32);
+  EXPECT_EQ(console.sound().queuedNotes().size(), 1u);
+  std::vector<float> x(4800);  // 0.1 s: 58 ticks more, past the second tone's end
+  console.renderAudio(x.data(), x.size(), 48000);
+  EXPECT_EQ(console.sound().playerTick(), sound::ticksAt(host.now()) + 58);
+  EXPECT_TRUE(console.sound().queuedNotes().empty());
+}
+
 // A device that renders as the virtual time passes, in buffers of 256 samples, rendering ahead of
 // the time as a sound card's callback does.
 class DeviceHost : public frontend::HeadlessHost {
@@ -290,6 +374,115 @@ TEST(SoundDrive, WithTheDeviceDrivingTheWaitsFollowTheRenderedSound) {
   EXPECT_GT(host.now(), before);
   EXPECT_LE(host.now(), before + sound::tickStart(40) + 5'000);
   EXPECT_EQ(console.sound().queuedNotes().size(), 33u);
+}
+
+// The audio device on a thread of its own beside the game's. Time stands still, so a sleep of the
+// game's thread ends only when something wakes it; the device gives up (the sleep then ends the
+// program) once it has rendered far more than any wait needs while the game slept unwoken.
+class AudioThreadHost : public Host {
+ public:
+  static constexpr int kRate = 48000;
+  static constexpr std::size_t kBuffer = 64;
+  static constexpr int kMaxBuffersPerSleep = 2000;  // 2.7 s of sound
+
+  Micros now() override { return 0; }
+  Micros timeOfDay() override { return frontend::HeadlessHost::kNoon; }
+  void present(const ScreenState&) override {}
+
+  void sleepUntil(Micros) override {
+    std::unique_lock lock(mutex_);
+    ++sleeps_;
+    asleep_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return woken_ || gaveUp_; });
+    asleep_ = false;
+    woken_ = false;
+    if (gaveUp_) throw ProgramExit{};
+  }
+
+  void wake() override {
+    {
+      std::lock_guard lock(mutex_);
+      woken_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // The audio thread's loop until finish(): in lock step it renders only while the game's thread
+  // sleeps; free-running it renders all the time, side by side with the game's thread.
+  void runDevice(Console& console, bool lockStep) {
+    std::vector<float> out(kBuffer);
+    std::unique_lock lock(mutex_);
+    int unanswered = 0;  // buffers rendered while the game slept and no wake came
+    while (!finished_) {
+      if (lockStep) changed_.wait(lock, [&] { return finished_ || (asleep_ && !woken_); });
+      if (finished_) break;
+      lock.unlock();
+      console.renderAudio(out.data(), kBuffer, kRate);
+      lock.lock();
+      unanswered = asleep_ && !woken_ ? unanswered + 1 : 0;
+      if (unanswered == kMaxBuffersPerSleep) {
+        gaveUp_ = true;
+        changed_.notify_all();
+      }
+    }
+  }
+
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  int sleeps() {
+    std::lock_guard lock(mutex_);
+    return sleeps_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool asleep_ = false, woken_ = false, gaveUp_ = false, finished_ = false;
+  int sleeps_ = 0;
+};
+
+TEST(SoundDrive, TheAudioThreadWakesTheWaitingGame) {
+  for (const bool lockStep : {true, false}) {
+    SCOPED_TRACE(lockStep ? "lock step" : "free-running");
+    AudioThreadHost host;
+    Console console(host);
+    console.useAudioDevice(true);
+    std::thread device([&] { host.runDevice(console, lockStep); });
+    try {
+      console.playMusic("T255L64CDEFGAB");  // seven 8-tick notes, waited for
+      EXPECT_LE(console.sound().queuedNotes().size(), 1u);
+      for (int i = 0; i < 40; ++i) console.tone(static_cast<Number>(400 + i), 0.15F);
+      console.playMusic("MF");
+    } catch (const ProgramExit&) {
+      ADD_FAILURE() << "a wait was never woken";
+    }
+    host.finish();
+    device.join();
+
+    const auto started = console.sound().startedNotes();
+    ASSERT_EQ(started.size(), 47u);
+    for (std::size_t i = 1; i < started.size(); ++i) {
+      const std::int64_t end = started[i - 1].start + started[i - 1].note.length();
+      if (lockStep) {
+        EXPECT_EQ(started[i].start, end) << i;
+      } else {  // the device may run dry between two tones
+        EXPECT_GE(started[i].start, end) << i;
+      }
+    }
+    EXPECT_EQ(started.back().note, (Note{static_cast<std::uint16_t>(1'193'182 / 439), 5, 0}));
+    // In lock step every wait slept and was woken: the tune's, eight for room (the tune's last
+    // note still plays behind the first 32 tones), and the last one.
+    if (lockStep) {
+      EXPECT_GE(host.sleeps(), 10);
+    }
+  }
 }
 
 }  // namespace
