@@ -151,16 +151,26 @@ TEST_F(SoundTest, ToneFrequencyGivesTheTimerDivisor) {
 }
 
 TEST_F(SoundTest, DurationZeroSilencesAtOnceAndEmptiesTheQueue) {
-  console.tone(500, 10);
-  console.tone(600, 10);
-  console.waitSeconds(0.1F);
-  console.tone(37, 0);
-  EXPECT_TRUE(console.sound().queuedNotes().empty());
-  const Micros stopped = host.now();
-  console.tone(300, 1);  // starts at once
-  const auto started = console.sound().startedNotes();
-  ASSERT_EQ(started.size(), 2u);
-  EXPECT_EQ(started.back().start, sound::ticksAt(stopped));
+  // Two 320-tick tones; stopped in the first one, or in the second one: what played before the
+  // stop stays played.
+  const struct {
+    Number waitSeconds;
+    std::size_t startedBeforeStop;
+  } cases[] = {{0.1F, 1}, {1, 2}};
+  for (const auto& c : cases) {
+    frontend::HeadlessHost caseHost;
+    Console caseConsole(caseHost);
+    caseConsole.tone(500, 10);
+    caseConsole.tone(600, 10);
+    caseConsole.waitSeconds(c.waitSeconds);
+    caseConsole.tone(37, 0);
+    EXPECT_TRUE(caseConsole.sound().queuedNotes().empty()) << c.waitSeconds;
+    const Micros stopped = caseHost.now();
+    caseConsole.tone(300, 1);  // starts at once
+    const auto started = caseConsole.sound().startedNotes();
+    ASSERT_EQ(started.size(), c.startedBeforeStop + 1) << c.waitSeconds;
+    EXPECT_EQ(started.back().start, sound::ticksAt(stopped)) << c.waitSeconds;
+  }
 }
 
 TEST_F(SoundTest, ToneArgumentsOutOfRangeAreUsageErrors) {
@@ -313,7 +323,8 @@ TEST_F(SoundTest, MusicStringNotes) {
   } cases[] = {
       {"G", "{753, 255, 36} "},  // 291 ticks: 12052 >> 4
       {"g", "{753, 255, 36} "},
-      {"T255L64C", "{1129, 7, 1} "},  // W = 548, 548 / 64 = 8
+      {"T255L64C", "{1129, 7, 1} "},     // W = 548, 548 / 64 = 8
+      {"T32L1C", "{1129, 3823, 546} "},  // W = 4369 (139825 / 32 = 4369.5)
       {"C#", "{1063, 255, 36} "},
       {"C+", "{1063, 255, 36} "},
       {"D-", "{1063, 255, 36} "},
@@ -369,9 +380,10 @@ TEST_F(SoundTest, ForegroundWaitEndsWhenTheLastShortNoteIsTaken) {
 
 TEST_F(SoundTest, MusicStringErrorsAreUsageErrors) {
   const char* const cases[] = {
-      "E#", "B#",  "F-", "C-",  "E+", "X",   "XA",   "L0",  "L65",
-      "C0", "C65", "P0", "P65", "O7", "T31", "T256", "N85", "MX",
-      "M",  "Z",   "H",  "#",   "L",  "O",   "T",    "N",   "L99999999999999999999"};
+      "E#",  "B#",  "F-", "C-",  "E+", "X",   "XA",   "L0",  "L65",
+      "C0",  "C65", "P0", "P65", "O7", "T31", "T256", "N85", "MX",
+      "M",   "Z",   "H",  "#",   "L",  "O",   "T",    "N",   "L99999999999999999999",
+      "C\rD"};
   for (const char* music : cases) {
     frontend::HeadlessHost caseHost;
     Console caseConsole(caseHost);
@@ -389,6 +401,28 @@ TEST_F(SoundTest, MusicStringErrorsAreUsageErrors) {
 TEST_F(SoundTest, NotesReadBeforeAnErrorAreQueued) {
   EXPECT_THROW(console.playMusic("MBCDE#F"), UsageError);
   EXPECT_EQ(show(console.sound().queuedNotes()), "{1129, 255, 36} {1004, 255, 36} ");
+}
+
+TEST(SoundExit, AnEndDuringAWaitLeavesTheSoundAsItWas) {
+  // The program is told to end while the game waits for room (clock or device driving) or for the
+  // end of a tune: the note waiting to be queued is dropped, and the player goes on with the rest.
+  for (const bool device : {false, true}) {
+    for (const bool tune : {false, true}) {
+      SCOPED_TRACE(std::string(device ? "device" : "clock") + (tune ? ", tune" : ", room"));
+      frontend::HeadlessHost host;
+      host.setTimeLimit(0);  // the first sleep that moves time ends the program
+      Console console(host);
+      console.useAudioDevice(device);
+      for (int i = 0; i < 33; ++i) console.tone(400, 0.15F);
+      if (tune) {
+        EXPECT_THROW(console.playMusic("MF"), ProgramExit);
+      } else {
+        EXPECT_THROW(console.tone(500, 1), ProgramExit);
+      }
+      EXPECT_EQ(console.sound().waiter, SoundState::Wait::nothing);
+      EXPECT_EQ(console.sound().queuedNotes(), std::vector<Note>(33, Note{2982, 5, 0}));
+    }
+  }
 }
 
 TEST_F(SoundTest, AMusicNoteBehindAFullQueueWaits) {
