@@ -158,6 +158,21 @@ void renderFrame(const ScreenState& screen, Phase phase, Frame& frame) {
   }
 }
 
+namespace {
+
+// The whole factor of the sharp step along one axis. Between one and two output pixels per pixel,
+// a linear stretch of the frame itself would blur every pixel edge; enlarging twice and then
+// shrinking keeps a centre of exact colour in every pixel, with at most one blended pixel between
+// two pixels.
+int sharpFactor(int pictureSize, int frameSize) {
+  frameSize = std::max(1, frameSize);
+  const int whole = pictureSize / frameSize;
+  if (whole == 1 && pictureSize > frameSize) return 2;
+  return std::max(1, whole);
+}
+
+}  // namespace
+
 Layout layoutFor(int outputWidth, int outputHeight, int frameW, int frameH) {
   Layout layout;
   Rect& r = layout.picture;
@@ -173,8 +188,8 @@ Layout layoutFor(int outputWidth, int outputHeight, int frameW, int frameH) {
   r.h = std::min(r.h, outputHeight);
   r.x = (outputWidth - r.w) / 2;
   r.y = (outputHeight - r.h) / 2;
-  layout.scaleX = std::max(1, r.w / std::max(1, frameW));
-  layout.scaleY = std::max(1, r.h / std::max(1, frameH));
+  layout.scaleX = sharpFactor(r.w, frameW);
+  layout.scaleY = sharpFactor(r.h, frameH);
   return layout;
 }
 

@@ -90,9 +90,11 @@ struct Rect {
 };
 
 struct Layout {
-  Rect picture;    // the largest 4:3 rectangle in the output, centred; black around it
-  int scaleX = 1;  // whole factors of the sharp first step (nearest neighbour); a linear step then
-  int scaleY = 1;  // stretches the result to the picture rectangle by less than one factor more
+  Rect picture;  // the largest 4:3 rectangle in the output, centred; black around it
+  // Whole factors of the sharp first step (nearest neighbour; 2 where the picture is between one
+  // and two times the frame); a linear step then fits the result to the picture rectangle.
+  int scaleX = 1;
+  int scaleY = 1;
 };
 
 Layout layoutFor(int outputWidth, int outputHeight, int frameWidth, int frameHeight);

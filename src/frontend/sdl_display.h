@@ -1,8 +1,8 @@
 #pragma once
 // Shows frames in a window: letterboxed at 4:3 in black, scaled sharply. The frame is enlarged by
-// whole factors with nearest neighbour, then stretched by the remaining fraction with linear
-// filtering, so every source pixel is the same size, edges stay crisp and the centre of every
-// source pixel shows its exact colour.
+// whole factors with nearest neighbour (twice where the window is less than twice the frame),
+// then fitted to the picture with linear filtering, so every source pixel is the same size, edges
+// stay crisp and the centre of every source pixel shows its exact colour.
 //
 // Two ways, chosen when the window opens: with a graphics card, SDL's renderer does both steps (the
 // first into a texture of its own) and presents in step with the display; without one (a software

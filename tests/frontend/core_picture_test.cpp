@@ -245,10 +245,10 @@ TEST(Layout, LetterboxesAt4To3WithWholeFactorsFirst) {
   };
   const Case cases[] = {
       {1056, 792, 352, 220, {0, 0, 1056, 792}, 3, 3},
-      {1056, 792, 704, 220, {0, 0, 1056, 792}, 1, 3},
+      {1056, 792, 704, 220, {0, 0, 1056, 792}, 2, 3},    // 1.5 across: enlarged twice, then shrunk
       {1600, 900, 352, 220, {200, 0, 1200, 900}, 3, 4},  // bars left and right
       {800, 1000, 352, 220, {0, 200, 800, 600}, 2, 2},   // bars above and below
-      {352, 264, 352, 220, {0, 0, 352, 264}, 1, 1},
+      {352, 264, 352, 220, {0, 0, 352, 264}, 1, 2},
       {100, 50, 704, 220, {16, 0, 67, 50}, 1, 1},  // smaller than the frame
   };
   for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zr::frontend {
 namespace {
 
@@ -32,8 +34,10 @@ TEST(SharpScaler, CentreOfEverySourcePixelShowsItsExactColour) {
   struct Case {
     int outW, outH, frameW;
   };
-  const Case cases[] = {{1056, 792, 352},  {1600, 900, 352}, {1920, 1080, 704},
-                        {2112, 1584, 704}, {800, 1000, 352}, {3840, 2160, 352}};
+  const Case cases[] = {
+      {1056, 792, 352}, {1600, 900, 352},  {1920, 1080, 704}, {2112, 1584, 704},
+      {800, 1000, 352}, {3840, 2160, 352}, {1056, 792, 704}};  // 80 columns in the window at
+                                                               // 3x: 1.5 across
   for (const Case& c : cases) {
     const Frame frame = patterned(c.frameW);
     Output out(c.outW, c.outH);
@@ -107,6 +111,37 @@ TEST(SharpScaler, EveryRowAndColumnOfPixelsIsTheSameSize) {
   }
   EXPECT_GE(shortest, 2);
   EXPECT_LE(longest, 4);
+}
+
+TEST(SharpScaler, BetweenOneAndTwoOutputPixelsPerPixelEveryColumnStaysSharp) {
+  // 80 columns in the window at 3x: 1.5 output columns per frame column. Columns one pixel wide in
+  // two colours: every frame column shows its exact colour in an output column of its own, and a
+  // blended output column only ever stands between two exact ones, never two in a row.
+  Frame frame;
+  frame.width = 704;
+  frame.height = kFrameHeight;
+  frame.pixels.resize(704 * kFrameHeight);
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+    frame.pixels[i] = (i % 704) % 2 == 0 ? 0xFFFFFF : 0;
+  }
+  Output out(1056, 792);
+  SharpScaler scaler;
+  scaler.draw(frame, out.pixels.data(), out.w, out.h, out.w, true);
+  ASSERT_EQ(scaler.layout().picture, (Rect{0, 0, 1056, 792}));
+  std::vector<bool> shown(704, false);
+  int blendedPairs = 0;
+  bool previousBlended = false;
+  for (int x = 0; x < out.w; ++x) {
+    const std::uint32_t c = out.at(x, 400);
+    const bool blended = c != 0 && c != 0xFFFFFF;
+    if (blended && previousBlended) ++blendedPairs;
+    previousBlended = blended;
+    const int column = x * 704 / 1056;  // the frame column under this output column
+    if (c == frame.at(column, 0)) shown[static_cast<std::size_t>(column)] = true;
+  }
+  EXPECT_EQ(blendedPairs, 0) << "blended output columns side by side";
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), false), 0)
+      << "frame columns that no output column shows exactly";
 }
 
 TEST(SharpScaler, RedrawsOnlyTheRowsThatChanged) {

@@ -10,8 +10,9 @@ namespace zr::frontend {
 namespace {
 
 constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kGreen = 0x00AA00, kRed = 0xAA0000,
-                        kBrown = 0xAA5500, kLightGrey = 0xAAAAAA, kLightGreen = 0x55FF55,
-                        kLightMagenta = 0xFF55FF, kYellow = 0xFFFF55, kWhite = 0xFFFFFF;
+                        kMagenta = 0xAA00AA, kBrown = 0xAA5500, kLightGrey = 0xAAAAAA,
+                        kLightGreen = 0x55FF55, kLightMagenta = 0xFF55FF, kYellow = 0xFFFF55,
+                        kWhite = 0xFFFFFF;
 
 // An SDL software renderer drawing into a surface of the given size, as a window's output would be.
 class Output {
@@ -98,6 +99,32 @@ TEST_F(SdlDisplay, TextScreenOf80ColumnsAtAWholeVerticalFactor) {
   }
   EXPECT_EQ(out.atFrame(layout, 704, 32 + 79 * 8 + 3, 10 + 24 * 8 + 3), kGreen);
   EXPECT_EQ(out.atFrame(layout, 704, 32 + 40 * 8 + 3, 10 + 12 * 8 + 3), kBlack);
+}
+
+TEST_F(SdlDisplay, TextScreenOf80ColumnsInTheWindowAt3x) {
+  // 1.5 output pixels per pixel across, 3.6 down: every pixel of a glyph still shows its exact
+  // colour at its centre.
+  ScreenState screen = textScreen(80, 1);
+  for (int column = 1; column <= 80; ++column) {
+    screen.cell(12, column) = {static_cast<std::uint8_t>(column % 2 == 0 ? 'M' : 'W'), 0x5E};
+  }
+  Output out(1056, 792);
+  ASSERT_TRUE(out.ready()) << SDL_GetError();
+  out.show(screen);
+  const Layout layout = layoutFor(1056, 792, 704, kFrameHeight);
+  int wrong = 0;
+  for (int column = 1; column <= 80; ++column) {
+    const std::uint8_t* glyph = kGlyphRows[screen.cell(12, column).character];
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const std::uint32_t expected = (glyph[y] & (0x80 >> x)) != 0 ? kYellow : kMagenta;
+        if (out.atFrame(layout, 704, 32 + (column - 1) * 8 + x, 10 + 11 * 8 + y) != expected) {
+          ++wrong;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "glyph pixels whose centre shows another colour";
 }
 
 TEST_F(SdlDisplay, FortyColumnGlyphsAreTwiceAsWide) {
