@@ -265,6 +265,39 @@ TEST_F(Keys, OneHandlerPerStepInTheFixedOrder) {
   EXPECT_EQ(runs.size(), order.size());
 }
 
+TEST_F(Keys, TheTrapComparisonIsMadeWhenThePressArrives) {
+  int runs = 0;
+  console.onKeyTrap(1, [&runs] { ++runs; });
+  console.pressKey(fkey(1));  // the trap is not on yet: an ordinary key
+  console.enableKeyTrap(1);
+  console.pressKey(fkey(1));  // trapped
+  EXPECT_EQ(console.readKey(), std::string({'\0', 59}));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(console.readKey(), "");
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Keys, BindingsTrapsAndPendingPressesSurviveModeChanges) {
+  int runs = 0;
+  console.bindKey(6, "GOTO 22222");
+  console.bindKey(15, kCtrlBreakTrap);
+  console.onKeyTrap(15, [&runs] { ++runs; });
+  console.enableKeyTrap(15);
+  console.setWidth(40);
+  console.setGraphicsMode();
+  console.setTextMode();
+  console.setWidth(80);
+  console.pressKey(ctrlBreak());
+  console.pressKey(fkey(6));
+  EXPECT_EQ(console.readKey(), "G");
+  EXPECT_EQ(runs, 1);
+  // A press left pending across a mode change runs at the next step.
+  console.pressKey(ctrlBreak());
+  console.setGraphicsMode();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(readAll(), "OTO 22222");
+}
+
 TEST_F(Keys, PressesWhileTheHandlerRunsAreRememberedAsOne) {
   int runs = 0;
   console.bindKey(15, kCtrlBreakTrap);
@@ -436,6 +469,26 @@ TEST_F(Keys, BackspaceAfterTheLastColumnOfRow24ErasesThatCell) {
   EXPECT_EQ(row(22), std::string(76, ' ') + "? ac");
   EXPECT_EQ(console.screen().cursorRow, 24);
   EXPECT_EQ(console.screen().cursorColumn, 1);
+}
+
+TEST_F(Keys, BackspaceAfterTheLastColumnOfRow25ErasesThatCell) {
+  console.locate(25, 1);
+  console.printText("row 25");
+  console.locate(25, 78);
+  script({ch('a'), kBackspace, ch('b'), kEnter});
+  EXPECT_EQ(console.inputLine(), "b");
+  EXPECT_EQ(row(25), "row 25" + std::string(71, ' ') + "? b") << "row 25 never scrolls";
+  EXPECT_EQ(console.screen().cursorRow, 24);
+  EXPECT_EQ(console.screen().cursorColumn, 1);
+}
+
+TEST_F(Keys, AFunctionKeysTextStartedByReadKeyGoesOnInTheLine) {
+  console.bindKey(6, "GOTO 22222");
+  console.pressKey(fkey(6));
+  EXPECT_EQ(console.readKey(), "G");
+  script({kEnter});
+  EXPECT_EQ(console.inputLine(), "OTO 22222");
+  EXPECT_EQ(row(1), "? OTO 22222");
 }
 
 TEST_F(Keys, EscErasesTheTypedTextFromTheScreen) {

@@ -312,6 +312,29 @@ TEST_F(TextScreen, PrintModel) {
        1,
        false,
        {}},
+      {"printTab left of the cursor after wrap pending: the deferred move and the new line both "
+       "scroll",
+       80,
+       [](Console& c) {
+         c.locate(24, 80);
+         c.printText("X");
+         c.printTab(5);
+       },
+       24,
+       5,
+       false,
+       {{22, repeat(' ', 79) + "X"}, {23, ""}, {24, ""}}},
+      {"printTab to the last column with wrap pending writes nothing and keeps it",
+       80,
+       [](Console& c) {
+         c.locate(24, 80);
+         c.printText("X");
+         c.printTab(80);
+       },
+       24,
+       80,
+       true,
+       {{24, repeat(' ', 79) + "X"}}},
       {"printTab to the cursor column writes nothing",
        40,
        [](Console& c) {
@@ -376,6 +399,20 @@ TEST_F(TextScreen, PrintModel) {
        30,
        false,
        {}},
+      {"a run past the last column of row 25 goes to row 24 with wrap pending, nothing scrolls",
+       80,
+       [](Console& c) {
+         c.locate(23, 1);
+         c.printText("above");
+         c.locate(25, 1);
+         c.printText("row 25");
+         c.locate(25, 75);
+         c.printSpaces(10);
+       },
+       24,
+       80,
+       true,
+       {{23, "above"}, {24, ""}, {25, "row 25"}}},
       {"a run after wrap pending scrolls first",
        80,
        [](Console& c) {
