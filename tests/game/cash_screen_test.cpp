@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,87 @@ TEST_F(CashScreen, BoxIsThreeRowsAndTheMoneyTextPlusThreeColumnsWide) {
   EXPECT_EQ(console.screen().cell(4, 17).attribute, 0x20);  // 0 on 2, right bar in column 17
   EXPECT_EQ(console.screen().cursorRow, 6);
   EXPECT_EQ(console.screen().cursorColumn, 1);
+}
+
+// The characters of row `row` from `first` to `last` as stored (code page 437), trailing blanks
+// dropped.
+std::string cells(const ScreenState& screen, int row, int first, int last) {
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    text += static_cast<char>(screen.cell(row, column).character);
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct CashPicture {
+  std::string inFrame;  // row 11, columns 23-59: the black area inside the frame
+  std::string boxes;    // row 19: the boxes above the names
+  std::string names;    // row 23
+  friend bool operator==(const CashPicture&, const CashPicture&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CashPicture& p) {
+  return out << "[" << p.inFrame << "|" << p.boxes << "|" << p.names << "]";
+}
+
+// Tones handed to the sound layer so far: those started and those still waiting (the queue's list
+// begins with the playing one, which is also the last started; no two neighbouring tones of the
+// sweeps are alike).
+std::size_t tonesHanded(const Console& console) {
+  const std::vector<StartedNote> started = console.sound().startedNotes();
+  const std::vector<Note> queued = console.sound().queuedNotes();
+  const bool playing = !started.empty() && !queued.empty() && queued.front() == started.back().note;
+  return started.size() + queued.size() - (playing ? 1 : 0);
+}
+
+TEST_F(CashScreen, PlayerByPlayerTheBoxRisesInTheFrameIsErasedAndFallsAboveTheName) {
+  // Every new picture once the frame stands: the first delay shows the box in the frame before its
+  // rising sweep, the second the frame emptied after it, and the box above the name stands before
+  // the next player's name and box.
+  testing::ScriptedHost scripted;
+  Console c(scripted);
+  scripted.attach(c);
+  scripted.setGrace(Micros{30} * kSecond);
+  c.setTextMode();
+  c.setWidth(80);
+  Game g{c, {}};
+  g.state.playerCount = 2;
+  g.state.playerName[1] = "ANNA";
+  g.state.bank[1] = 500;
+  g.state.playerName[2] = "BRUNO";
+  g.state.bank[2] = 20;
+  std::vector<CashPicture> pictures;
+  std::vector<std::size_t> tones;  // handed when each picture was first shown
+  scripted.watchPresents([&](const ScreenState& screen) {
+    if (testing::screenRow(screen, 7).find("C A S H") == std::string::npos) return;
+    const CashPicture p{cells(screen, 11, 23, 59), cells(screen, 19, 1, 80),
+                        cells(screen, 23, 1, 80)};
+    if (pictures.empty() || !(pictures.back() == p)) {
+      pictures.push_back(p);
+      tones.push_back(tonesHanded(c));
+    }
+  });
+
+  showCashScreen(g);
+
+  const std::string anna = "\xB3 500$ \xB3";  // columns 35-42 in the frame, 1-8 above the name
+  const std::string bruno = "\xB3 20$ \xB3";  // columns 36-42 in the frame, 24-30 above the name
+  const std::string names = "ANNA" + std::string(19, ' ') + "BRUNO";
+  const std::vector<CashPicture> expected = {
+      {std::string(12, ' ') + anna, "", "ANNA"},        {"", "", "ANNA"},
+      {std::string(13, ' ') + bruno, anna, names},      {"", anna, names},
+      {"", anna + std::string(15, ' ') + bruno, names},
+  };
+  EXPECT_EQ(pictures, expected);
+  // No sound before the first box; ANNA's rise (11 tones) before her box is erased; her fall (21)
+  // before BRUNO's box; his rise before his box is erased; his fall last.
+  ASSERT_EQ(tones.size(), 5u);
+  EXPECT_EQ(tones[0], 0u);
+  EXPECT_EQ(tones[1], 11u);
+  EXPECT_EQ(tones[2], 32u);
+  EXPECT_EQ(tones[3], 43u);
+  EXPECT_GE(tones[4], 43u);
+  EXPECT_EQ(tonesHanded(c), 64u);
 }
 
 struct EscapeCase {
