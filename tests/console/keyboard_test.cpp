@@ -66,7 +66,8 @@ struct Keys : ::testing::Test {
 
 TEST_F(Keys, EmptyPollsReturnEmptyAndLastAShortPauseEach) {
   const Micros before = host.now();
-  constexpr int kPolls = 80;  // paid in batched sleeps, so count whole batches
+  // Paid in batched sleeps, so count whole batches.
+  constexpr int kPolls = 3 * pacing::kEmptyPollBatch / pacing::kEmptyPollPause;
   for (int i = 0; i < kPolls; ++i) EXPECT_EQ(console.readKey(), "");
   EXPECT_EQ(host.now() - before, kPolls * pacing::kEmptyPollPause);
   EXPECT_FALSE(console.keyWaiting());
@@ -168,7 +169,9 @@ TEST_F(Keys, ScriptedKeysArriveInVirtualTime) {
   while ((key = console.readKey()).empty()) ++polls;
   EXPECT_EQ(key, "x");
   EXPECT_EQ(host.now(), 1'000'000);  // the press woke the poll's pause at once
-  EXPECT_EQ(polls, 1'000'000 / pacing::kEmptyPollPause);
+  // Every poll of the batch the press cut short was counted before its sleep.
+  constexpr Micros kBatches = (1'000'000 + pacing::kEmptyPollBatch - 1) / pacing::kEmptyPollBatch;
+  EXPECT_EQ(polls, kBatches * pacing::kEmptyPollBatch / pacing::kEmptyPollPause);
 }
 
 // ---- Traps ----

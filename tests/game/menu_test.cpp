@@ -82,9 +82,10 @@ TEST(TitleScreen, EveryPollDrawsOneRandomNumber) {
 }
 
 TEST(TitleScreen, AWaitDrawsOneNumberForEveryEmptyPollAndOneForTheKey) {
-  // Empty polls last pacing::kEmptyPollPause each, so a key 100 ms into the wait comes after about
-  // 200 of them. Find how many numbers the wait drew by replaying the sequence from the same seed.
-  constexpr Micros kKeyAt = 100'000;
+  // Empty polls last pacing::kEmptyPollPause each, so a key eight poll batches into the wait comes
+  // after about 256 of them. Find how many numbers the wait drew by replaying the sequence from the
+  // same seed.
+  constexpr Micros kKeyAt = 8 * pacing::kEmptyPollBatch;
   frontend::HeadlessHost host;
   Console console(host);
   host.attach(console);
