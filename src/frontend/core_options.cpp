@@ -81,7 +81,7 @@ std::string helpText(std::string_view program) {
          "With no options it opens a window.\n"
          "\n"
          "  --window       play in a window (the default)\n"
-         "  --terminal     play in the terminal\n"
+         "  --terminal     play in the terminal (not available yet)\n"
          "  --fullscreen   start in fullscreen (Alt+Enter switches at any time)\n"
          "  --scale N      open the window N times 352 x 264 (1 to " +
          std::to_string(kMaxScale) +
