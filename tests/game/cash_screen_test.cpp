@@ -24,9 +24,8 @@ struct Player {
 };
 
 // The cash screen on its own, on the 80-column text screen the betting round leaves.
-class CashScreen : public ::testing::Test {
- protected:
-  CashScreen() {
+struct CashScreenSetUp {
+  CashScreenSetUp() {
     host.attach(console);
     host.setTimeLimit(Micros{120} * kSecond);
     console.setTextMode();
@@ -41,6 +40,13 @@ class CashScreen : public ::testing::Test {
     }
   }
 
+  frontend::HeadlessHost host;
+  Console console{host};
+  Game game{console, {}};
+};
+
+class CashScreen : public ::testing::Test, protected CashScreenSetUp {
+ protected:
   // Every note the screen played, once the queue has played out: frequencies in Hz.
   std::vector<int> sweeps() {
     console.playMusic("MF");  // waits until whatever is queued has started
@@ -50,10 +56,6 @@ class CashScreen : public ::testing::Test {
     }
     return hertz;
   }
-
-  frontend::HeadlessHost host;
-  Console console{host};
-  Game game{console, {}};
 };
 
 // The rising sweep (200 to 400 Hz by 20) then the falling one (400 to 200 Hz by 10) for every
@@ -204,20 +206,14 @@ TEST_F(CashScreen, EscDuringTheWallReturnsAtTheNextCheck) {
   };
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    frontend::HeadlessHost caseHost;
-    Console caseConsole(caseHost);
-    caseHost.attach(caseConsole);
-    caseConsole.setTextMode();
-    Game caseGame{caseConsole, {}};
-    caseGame.state.playerCount = 1;
-    caseGame.state.playerName[1] = "ANNA";
-    caseGame.state.bank[1] = 500;
-    for (const KeyPress& k : c.keysBefore) caseConsole.pressKey(k);
+    CashScreenSetUp run;
+    run.players({{"ANNA", 500}});
+    for (const KeyPress& k : c.keysBefore) run.console.pressKey(k);
 
-    showCashScreen(caseGame);
+    showCashScreen(run.game);
 
-    testing::expectScreenMatchesFixture(caseConsole.screen(), c.fixture);
-    EXPECT_LT(caseHost.now(), kSecond / 10);  // no delays, no waits: back at once
+    testing::expectScreenMatchesFixture(run.console.screen(), c.fixture);
+    EXPECT_LT(run.host.now(), kSecond / 10);  // no delays, no waits: back at once
   }
 }
 
@@ -242,22 +238,16 @@ TEST_F(CashScreen, KeysBeforeTheFlushAreDroppedAndAKeyDuringThePollsEndsTheScree
   };
   for (const KeyTimingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    frontend::HeadlessHost caseHost;
-    Console caseConsole(caseHost);
-    caseHost.attach(caseConsole);
-    caseConsole.setTextMode();
-    Game caseGame{caseConsole, {}};
-    caseGame.state.playerCount = 1;
-    caseGame.state.playerName[1] = "ANNA";
-    caseGame.state.bank[1] = 500;
-    for (const Micros t : c.pressTimes) caseHost.pressAt(t, keys::character('k'));
+    CashScreenSetUp run;
+    run.players({{"ANNA", 500}});
+    for (const Micros t : c.pressTimes) run.host.pressAt(t, keys::character('k'));
 
-    showCashScreen(caseGame);
+    showCashScreen(run.game);
 
-    EXPECT_GE(caseHost.now(), c.earliestEnd);
-    EXPECT_LE(caseHost.now(), c.latestEnd);
-    EXPECT_TRUE(caseHost.scriptDone());
-    EXPECT_FALSE(caseConsole.keyWaiting());
+    EXPECT_GE(run.host.now(), c.earliestEnd);
+    EXPECT_LE(run.host.now(), c.latestEnd);
+    EXPECT_TRUE(run.host.scriptDone());
+    EXPECT_FALSE(run.console.keyWaiting());
   }
 }
 

@@ -64,16 +64,26 @@ TEST(TitleScreen, BannerBlocksStandOnlyInTheLetterColumns) {
   }
 }
 
+// A game just started, as the title screen finds it, and a second random generator seeded as
+// start-up seeded the game's, to replay the sequence the title screen draws from.
+struct StartedGame {
+  StartedGame() {
+    host.attach(console);
+    startUp(game);
+    reference.seedRandom(console.clockSeconds() + parseNumber(console.clockText().substr(6)));
+  }
+
+  frontend::HeadlessHost host;
+  Console console{host};
+  Game game{console, {}};
+  frontend::HeadlessHost referenceHost;
+  Console reference{referenceHost};
+};
+
 TEST(TitleScreen, EveryPollDrawsOneRandomNumber) {
   // A key already waiting ends the wait at the first poll, which still draws its number.
-  frontend::HeadlessHost host;
-  Console console(host);
-  host.attach(console);
-  Game game{console, {}};
-  startUp(game);
-  frontend::HeadlessHost referenceHost;
-  Console reference(referenceHost);
-  reference.seedRandom(console.clockSeconds() + parseNumber(console.clockText().substr(6)));
+  StartedGame started;
+  auto& [host, console, game, referenceHost, reference] = started;
   console.pressKey(keys::character('x'));
   showTitleScreen(game);
   EXPECT_EQ(game.state.answer, "x");
@@ -86,14 +96,8 @@ TEST(TitleScreen, AWaitDrawsOneNumberForEveryEmptyPollAndOneForTheKey) {
   // after about 256 of them. Find how many numbers the wait drew by replaying the sequence from the
   // same seed.
   constexpr Micros kKeyAt = 8 * pacing::kEmptyPollBatch;
-  frontend::HeadlessHost host;
-  Console console(host);
-  host.attach(console);
-  Game game{console, {}};
-  startUp(game);
-  frontend::HeadlessHost referenceHost;
-  Console reference(referenceHost);
-  reference.seedRandom(console.clockSeconds() + parseNumber(console.clockText().substr(6)));
+  StartedGame started;
+  auto& [host, console, game, referenceHost, reference] = started;
   host.pressAt(kKeyAt, keys::character('x'));
   showTitleScreen(game);
   ASSERT_EQ(host.now(), kKeyAt);
@@ -107,14 +111,10 @@ TEST(TitleScreen, AWaitDrawsOneNumberForEveryEmptyPollAndOneForTheKey) {
 
 TEST(TitleScreen, TheLongerItWaitsTheFurtherTheRandomNumbersMove) {
   auto nextRandomAfterTitle = [](Micros keyAt) {
-    frontend::HeadlessHost host;
-    Console console(host);
-    host.attach(console);
-    Game game{console, {}};
-    startUp(game);
-    host.pressAt(keyAt, keys::character('x'));
-    showTitleScreen(game);
-    return console.random();
+    StartedGame started;
+    started.host.pressAt(keyAt, keys::character('x'));
+    showTitleScreen(started.game);
+    return started.console.random();
   };
   EXPECT_EQ(nextRandomAfterTitle(100'000), nextRandomAfterTitle(100'000));
   EXPECT_NE(nextRandomAfterTitle(100'000), nextRandomAfterTitle(200'000));
