@@ -101,7 +101,7 @@ void showPlayer(Game& game, int player) {
   c.setColor(0, 2);
   drawCashBox(game, kCentreRow, centreColumn, money);
   c.countDelay(kSweepDelay);
-  if (s.soundOn == -1) race::playCashRise(game);
+  if (s.soundOn == -1) race::playCashRise(game.console);
 
   c.setColor(7, 0);
   for (Number row = kCentreRow; row <= kCentreRow + 2; ++row) {
@@ -112,7 +112,7 @@ void showPlayer(Game& game, int player) {
 
   c.setColor(0, 2);
   drawCashBox(game, kPlayerBoxRow, playerColumn(player), money);
-  if (s.soundOn == -1) race::playCashFall(game);
+  if (s.soundOn == -1) race::playCashFall(game.console);
 }
 
 }  // namespace

@@ -1,12 +1,34 @@
 #pragma once
-// The one record of the game's state for the whole run, and the context every game operation gets.
+// The one record of the game's state for the whole run, the game's fixed list of horse names, and
+// the context every game operation gets.
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
 namespace zr::game {
+
+// The game's fixed list, read by horse number: entries 1-5 are the horses' names, each exactly 14
+// characters with its blank padding; entries 6-11 are the six letters of the finish sign, in the
+// order the track screen writes them. Entry 0 is unused, as in the players' tables.
+inline constexpr std::array<std::string_view, 12> horseNames = {
+    "",
+    "Furia d' oro  ",
+    "Turbine       ",
+    "Catorcione    ",
+    "Speedy Gonzale",
+    "Turbo Diesel  ",
+    "A",
+    "R",
+    "R",
+    "I",
+    "V",
+    "O",
+};
+inline constexpr int kHorseCount = 5;
+inline constexpr int kFinishSignFirst = 6;  // entry of the first letter of the finish sign
 
 struct GameState {
   // Players, indexed 1-4 (entry 0 unused).

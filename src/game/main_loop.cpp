@@ -7,7 +7,10 @@
 #include "game/break_key.h"
 #include "game/cash_screen.h"
 #include "game/menu.h"
+#include "game/race_simulation.h"
 #include "game/registration.h"
+#include "game/settlement.h"
+#include "race/track_screen.h"
 
 namespace zr::game {
 
@@ -24,12 +27,15 @@ void clearNames(GameState& s) {
   for (std::string& name : s.playerName) name.clear();
 }
 
-// One game: registration, then rounds until an answer of 0 (or the last player's elimination) ends
-// it.
+// One game: registration, then rounds until an answer of 0 or the last player's elimination ends
+// it (GameEnded).
 void playGame(Game& game) {
   registerPlayers(game);
   for (;;) {
     runBettingRound(game);
+    race::drawRaceTrack(game);
+    runRace(game);
+    settleRound(game);
   }
 }
 

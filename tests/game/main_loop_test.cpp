@@ -163,7 +163,7 @@ TEST(MainLoop, GamesFollowOneAnotherUntilEscAtTheMenu) {
   EXPECT_EQ(s.skipStandings, 0);
 }
 
-TEST(MainLoop, RoundsFollowOneAnotherWithTheStakesTaken) {
+TEST(MainLoop, ARoundIsTheBetsTheRaceAndTheSettlementThenTheNextRoundsBets) {
   GameRun run;
   run.press('x');
   run.press(keys::f(2));
@@ -175,10 +175,18 @@ TEST(MainLoop, RoundsFollowOneAnotherWithTheStakesTaken) {
   run.type("100");
   run.type("200");
   run.press('k');
+  run.host.setGrace(Micros{40} * 1'000'000);  // track, race, tune and settlement: about 25 s
   EXPECT_FALSE(run.run());
   const ScreenState& screen = run.console.screen();
-  EXPECT_EQ(testing::screenRow(screen, 2), "BEA $ 400            CARLO $ 300");
+  const Number winner = run.game.state.winner;
+  ASSERT_GE(winner, 1);
+  ASSERT_LE(winner, 5);
+  std::string bea = "BEA $" + formatNumber(winner == 1 ? 1000 : 400);
+  bea.resize(21, ' ');
+  const std::string carlo = "CARLO $" + numberText(winner == 2 ? 1500 : 300);
+  EXPECT_EQ(testing::screenRow(screen, 2), bea + carlo);
   EXPECT_EQ(testing::screenRow(screen, 17), "    BEA,su che cavallo punti (batti il numero)?");
+  EXPECT_EQ(screen.width, 80);
 }
 
 TEST(MainLoop, ANewGameAsksForEveryNameAgainFromAnEmptyTable) {

@@ -40,7 +40,7 @@ enum class Return { atOnce, pacedByTheQueue, whenPlayed };
 
 struct EffectCase {
   const char* name;
-  std::function<void(game::Game&)> play;
+  std::function<void(Console&)> play;
   std::vector<Note> audible;  // the notes that sound, in order (pauses of the tunes left out)
   std::int64_t totalTicks;    // every note and pause
   Return returns;
@@ -102,10 +102,7 @@ TEST(SoundEffects, EachEffectPlaysItsNotesInOrder) {
     frontend::HeadlessHost host;
     Console console(host);
     host.attach(console);
-    game::Game game{console, {}};
-    game.state.soundOn = 0;  // the effects do not look at it: their callers do
-
-    c.play(game);
+    c.play(console);
 
     const std::vector<Note> left = console.sound().queuedNotes();
     switch (c.returns) {
