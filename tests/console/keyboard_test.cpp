@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/pacing.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "support/screen_dump.h"
 
 namespace zr {

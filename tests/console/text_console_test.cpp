@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "support/screen_dump.h"
 
 namespace zr {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "game/game_state.h"
 #include "game/main_loop.h"
 

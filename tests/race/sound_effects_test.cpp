@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 
 namespace zr::race {
 namespace {

@@ -1,0 +1,17 @@
+#include "frontend/common/program_run.h"
+
+namespace zr::frontend {
+
+ProgramEnd runProgramGuarded(Console& console, const Program& program) {
+  try {
+    program(console);
+    return ProgramEnd::finished;
+  } catch (const ProgramExit&) {
+    return ProgramEnd::ended;
+  } catch (const UsageError& error) {
+    console.reportUsageError(error);  // on the screen, shown at once, and on standard error
+    return ProgramEnd::usageError;
+  }
+}
+
+}  // namespace zr::frontend

@@ -1,0 +1,265 @@
+#include "frontend/common/pixel_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "console/graphics.h"
+
+namespace zr::frontend {
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kGreen = 0x00AA00, kCyan = 0x00AAAA,
+                        kRed = 0xAA0000, kMagenta = 0xAA00AA, kBrown = 0xAA5500,
+                        kLightGrey = 0xAAAAAA, kDarkGrey = 0x555555, kLightGreen = 0x55FF55,
+                        kYellow = 0xFFFF55, kWhite = 0xFFFFFF;
+
+constexpr std::uint8_t kFullBlock = 219;  // every pixel of the cell
+constexpr std::uint8_t kLeftHalf = 221;   // the four left columns of every line
+
+ScreenState textScreen(int width, int border) {
+  ScreenState screen;
+  screen.mode = ScreenMode::text;
+  screen.modeSet = true;
+  screen.width = width;
+  screen.border = border;
+  return screen;
+}
+
+// The frame pixel of a cell's pixel (row, column 1-based; x, y 0-7 inside the cell).
+std::uint32_t cellPixel(const Frame& frame, int width, int row, int column, int x, int y) {
+  const int left = surroundColumns(width == 80 ? 640 : 320);
+  return frame.at(left + (column - 1) * 8 + x, kSurroundLines + (row - 1) * 8 + y);
+}
+
+TEST(CgaColours, AreTheUsualValues) {
+  EXPECT_EQ(kCgaColours[0], kBlack);
+  EXPECT_EQ(kCgaColours[6], kBrown);  // not dark yellow
+  EXPECT_EQ(kCgaColours[7], kLightGrey);
+  EXPECT_EQ(kCgaColours[8], kDarkGrey);
+  EXPECT_EQ(kCgaColours[10], kLightGreen);
+  EXPECT_EQ(kCgaColours[14], kYellow);
+  EXPECT_EQ(kCgaColours[15], kWhite);
+}
+
+TEST(CgaColours, GraphicsPalettesAndBackground) {
+  struct Case {
+    int background, palette;
+    std::array<std::uint32_t, 4> colours;
+  };
+  const Case cases[] = {
+      {10, 0, {kLightGreen, kGreen, kRed, kBrown}},
+      {0, 1, {kBlack, kCyan, kMagenta, kLightGrey}},
+      {1, 2, {kBlue, kGreen, kRed, kBrown}},  // the palette's lowest bit chooses
+      {15, 3, {kWhite, kCyan, kMagenta, kLightGrey}},
+  };
+  for (const Case& c : cases) {
+    ScreenState screen;
+    screen.mode = ScreenMode::graphics;
+    screen.background = c.background;
+    screen.palette = c.palette;
+    for (int colour = 0; colour < 4; ++colour) {
+      EXPECT_EQ(graphicsColour(screen, colour), c.colours[static_cast<std::size_t>(colour)])
+          << "background " << c.background << " palette " << c.palette << " colour " << colour;
+    }
+  }
+}
+
+TEST(RenderFrame, TextScreenOf80Columns) {
+  ASSERT_EQ(kGlyphRows[kFullBlock][0], 0xFF) << "the glyph table is not in place";
+  ScreenState screen = textScreen(80, 1);
+  screen.cell(1, 1) = {kFullBlock, 0x4E};   // yellow on red
+  screen.cell(25, 80) = {kLeftHalf, 0x1F};  // white on blue
+  screen.cell(12, 40) = {'A', 0x2F};        // white on green
+  Frame frame;
+  renderFrame(screen, Phase{}, frame);
+
+  ASSERT_EQ(frame.width, 704);
+  ASSERT_EQ(frame.height, 220);
+  // The surround in the border colour, all round.
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {31, 100}, {672, 100}, {703, 219}, {350, 5}, {350, 210}}) {
+    EXPECT_EQ(frame.at(x, y), kBlue) << "surround at " << x << "," << y;
+  }
+  EXPECT_EQ(cellPixel(frame, 80, 1, 1, 0, 0), kYellow);
+  EXPECT_EQ(cellPixel(frame, 80, 1, 1, 7, 7), kYellow);
+  EXPECT_EQ(cellPixel(frame, 80, 1, 2, 0, 0), kBlack);  // attribute 7: light grey on black
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(cellPixel(frame, 80, 25, 80, x, y), x < 4 ? kWhite : kBlue) << x << "," << y;
+      const bool set = (kGlyphRows['A'][y] & (0x80 >> x)) != 0;
+      EXPECT_EQ(cellPixel(frame, 80, 12, 40, x, y), set ? kWhite : kGreen) << x << "," << y;
+    }
+  }
+}
+
+TEST(RenderFrame, TextScreenOf40ColumnsIsHalfAsWide) {
+  ASSERT_EQ(kGlyphRows[kLeftHalf][0], 0xF0) << "the glyph table is not in place";
+  ScreenState screen = textScreen(40, 14);
+  screen.cell(1, 1) = {kLeftHalf, 0x61};  // blue on brown
+  screen.cell(25, 40) = {' ', 0x70};      // black on light grey
+  Frame frame;
+  renderFrame(screen, Phase{}, frame);
+
+  ASSERT_EQ(frame.width, 352);
+  ASSERT_EQ(frame.height, 220);
+  EXPECT_EQ(frame.at(15, 10), kYellow);    // surround left of the first cell
+  EXPECT_EQ(frame.at(16, 9), kYellow);     // above it
+  EXPECT_EQ(frame.at(336, 100), kYellow);  // right of the last column
+  EXPECT_EQ(cellPixel(frame, 40, 1, 1, 3, 0), kBlue);
+  EXPECT_EQ(cellPixel(frame, 40, 1, 1, 4, 0), kBrown);
+  EXPECT_EQ(cellPixel(frame, 40, 25, 40, 7, 7), kLightGrey);
+  // Cells beyond column 40 are not shown, whatever they hold.
+  screen.cell(1, 41) = {kFullBlock, 0x4E};
+  Frame again;
+  renderFrame(screen, Phase{}, again);
+  EXPECT_EQ(again, frame);
+}
+
+TEST(RenderFrame, BlinkingGlyphsFlashOverASteadyBackground) {
+  ScreenState screen = textScreen(80, 0);
+  screen.cell(3, 3) = {kFullBlock, 0x80 | 0x4E};  // blinking yellow on red
+  Frame on, off;
+  renderFrame(screen, Phase{true, true}, on);
+  renderFrame(screen, Phase{false, true}, off);
+  EXPECT_EQ(cellPixel(on, 80, 3, 3, 2, 2), kYellow);
+  EXPECT_EQ(cellPixel(off, 80, 3, 3, 2, 2), kRed);
+  screen.cell(3, 3).attribute = 0x4E;  // the same without blink
+  renderFrame(screen, Phase{false, true}, off);
+  EXPECT_EQ(cellPixel(off, 80, 3, 3, 2, 2), kYellow);
+}
+
+TEST(RenderFrame, CursorIsABlinkingUnderlineInTheForegroundColour) {
+  ScreenState screen = textScreen(40, 0);
+  screen.cell(24, 7) = {' ', 0x1E};  // yellow on blue, blank
+  screen.cursorRow = 24;
+  screen.cursorColumn = 7;
+  Frame frame;
+  for (const bool visible : {false, true}) {
+    for (const bool on : {false, true}) {
+      screen.cursorVisible = visible;
+      renderFrame(screen, Phase{true, on}, frame);
+      const bool shown = visible && on;
+      for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(cellPixel(frame, 40, 24, 7, 0, y), shown && y >= 6 ? kYellow : kBlue)
+            << "visible " << visible << " phase " << on << " line " << y;
+      }
+    }
+  }
+}
+
+TEST(RenderFrame, GraphicsScreenSurroundShowsColourZero) {
+  ScreenState screen;
+  screen.mode = ScreenMode::graphics;
+  screen.modeSet = true;
+  screen.width = 40;
+  screen.border = 4;  // not shown in graphics mode
+  screen.background = 10;
+  screen.palette = 0;
+  screen.pixel(0, 0) = 1;
+  screen.pixel(319, 0) = 2;
+  screen.pixel(160, 199) = 3;
+  Frame frame;
+  renderFrame(screen, Phase{}, frame);
+  ASSERT_EQ(frame.width, 352);
+  EXPECT_EQ(frame.at(0, 0), kLightGreen);
+  EXPECT_EQ(frame.at(16, 10), kGreen);
+  EXPECT_EQ(frame.at(16 + 319, 10), kRed);
+  EXPECT_EQ(frame.at(16 + 160, 10 + 199), kBrown);
+  EXPECT_EQ(frame.at(17, 10), kLightGreen);
+  screen.palette = 1;
+  renderFrame(screen, Phase{}, frame);
+  EXPECT_EQ(frame.at(16, 10), kCyan);
+  EXPECT_EQ(frame.at(16 + 160, 10 + 199), kLightGrey);
+}
+
+TEST(Phases, TurnAtTheCgaRates) {
+  EXPECT_EQ(phaseAt(0), (Phase{true, true}));
+  EXPECT_EQ(phaseAt(kCursorHalfPeriod - 1), (Phase{true, true}));
+  EXPECT_EQ(phaseAt(kCursorHalfPeriod), (Phase{true, false}));
+  EXPECT_EQ(phaseAt(kBlinkHalfPeriod), (Phase{false, true}));
+  // About 1.9 Hz for blinking characters, twice that for the cursor.
+  EXPECT_NEAR(1e6 / (2.0 * static_cast<double>(kBlinkHalfPeriod)), 1.87, 0.01);
+  EXPECT_EQ(kBlinkHalfPeriod, 2 * kCursorHalfPeriod);
+}
+
+TEST(Phases, NextChangeOnlyForWhatTheScreenShows) {
+  ScreenState screen = textScreen(80, 0);
+  EXPECT_FALSE(phaseUse(screen).blink);
+  EXPECT_FALSE(phaseUse(screen).cursor);
+  EXPECT_EQ(nextPhaseChange(1000, phaseUse(screen)), std::nullopt);
+
+  screen.cell(25, 80).attribute = 0x87;
+  EXPECT_TRUE(phaseUse(screen).blink);
+  EXPECT_EQ(nextPhaseChange(1000, phaseUse(screen)), kBlinkHalfPeriod);
+  screen.cursorVisible = true;
+  EXPECT_EQ(nextPhaseChange(1000, phaseUse(screen)), kCursorHalfPeriod);
+  EXPECT_EQ(nextPhaseChange(kCursorHalfPeriod + 5, phaseUse(screen)), kBlinkHalfPeriod);
+
+  screen.mode = ScreenMode::graphics;  // neither blinks nor has a cursor
+  EXPECT_EQ(nextPhaseChange(1000, phaseUse(screen)), std::nullopt);
+}
+
+TEST(SameLook, ComparesWhatIsSeen) {
+  struct Case {
+    const char* what;
+    void (*change)(ScreenState&);
+    bool same;
+  };
+  const Case cases[] = {
+      {"current attribute", [](ScreenState& s) { s.attribute = 0x1E; }, true},
+      {"hidden cursor moved", [](ScreenState& s) { s.cursorRow = 9; }, true},
+      {"wrap pending", [](ScreenState& s) { s.wrapPending = true; }, true},
+      {"cell beyond the width", [](ScreenState& s) { s.cell(1, 41).character = 'X'; }, true},
+      {"pixels of a text screen", [](ScreenState& s) { s.pixel(5, 5) = 3; }, true},
+      {"a character", [](ScreenState& s) { s.cell(25, 40).character = 'X'; }, false},
+      {"an attribute", [](ScreenState& s) { s.cell(1, 1).attribute = 0x87; }, false},
+      {"the border", [](ScreenState& s) { s.border = 3; }, false},
+      {"the cursor shown", [](ScreenState& s) { s.cursorVisible = true; }, false},
+      {"the width", [](ScreenState& s) { s.width = 80; }, false},
+      {"the mode", [](ScreenState& s) { s.mode = ScreenMode::graphics; }, false},
+  };
+  for (const Case& c : cases) {
+    const ScreenState before = textScreen(40, 0);
+    ScreenState after = before;
+    c.change(after);
+    EXPECT_EQ(sameLook(before, after), c.same) << c.what;
+  }
+
+  ScreenState graphics;
+  graphics.mode = ScreenMode::graphics;
+  ScreenState other = graphics;
+  other.border = 5;  // not seen in graphics mode
+  other.cell(1, 1).character = 'X';
+  EXPECT_TRUE(sameLook(graphics, other));
+  other.pixel(319, 199) = 1;
+  EXPECT_FALSE(sameLook(graphics, other));
+  other = graphics;
+  other.background = 1;
+  EXPECT_FALSE(sameLook(graphics, other));
+}
+
+TEST(Layout, LetterboxesAt4To3WithWholeFactorsFirst) {
+  struct Case {
+    int outW, outH, frameW, frameH;
+    Rect picture;
+    int scaleX, scaleY;
+  };
+  const Case cases[] = {
+      {1056, 792, 352, 220, {0, 0, 1056, 792}, 3, 3},
+      {1056, 792, 704, 220, {0, 0, 1056, 792}, 2, 3},    // 1.5 across: enlarged twice, then shrunk
+      {1600, 900, 352, 220, {200, 0, 1200, 900}, 3, 4},  // bars left and right
+      {800, 1000, 352, 220, {0, 200, 800, 600}, 2, 2},   // bars above and below
+      {352, 264, 352, 220, {0, 0, 352, 264}, 1, 2},
+      {100, 50, 704, 220, {16, 0, 67, 50}, 1, 1},  // smaller than the frame
+  };
+  for (const Case& c : cases) {
+    const Layout layout = layoutFor(c.outW, c.outH, c.frameW, c.frameH);
+    const std::string name = std::to_string(c.outW) + "x" + std::to_string(c.outH) + " frame " +
+                             std::to_string(c.frameW);
+    EXPECT_EQ(layout.picture, c.picture) << name;
+    EXPECT_EQ(layout.scaleX, c.scaleX) << name;
+    EXPECT_EQ(layout.scaleY, c.scaleY) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zr::frontend
