@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_screen.h"
 #include "console/graphics.h"
 #include "console/host.h"
 #include "console/key_press.h"
@@ -94,8 +95,8 @@ class Console {
   // Writes the report of a usage error on a new line in attribute 7 and shows it.
   void reportUsageError(const UsageError& error);
 
-  // Inspection (game thread, tests).
-  const ScreenState& screen() const { return screen_; }
+  // Inspection (game thread, tests): the screen with the print model's working state.
+  const ConsoleScreen& screen() const { return screen_; }
   const SoundState& sound() const { return sound_; }
   Host& host() { return host_; }
 
@@ -133,7 +134,7 @@ class Console {
   void waitClockTicks(int changes);
 
   Host& host_;
-  ScreenState screen_;
+  ConsoleScreen screen_;
   bool screenChanged_ = true;
   TextConsoleState text_;
   GraphicsState graphics_;

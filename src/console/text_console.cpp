@@ -1,6 +1,5 @@
 // Text screen, print model, key bindings and traps, key polling and the line editor.
 #include <algorithm>
-#include <iostream>
 
 #include "console/console.h"
 #include "console/pacing.h"
@@ -85,6 +84,7 @@ void Console::changeTextMode(int width) {
   screen_.modeSet = true;
   screen_.width = width;
   for (auto& row : screen_.cells) row.fill(Cell{' ', 7});
+  screen_.pixels.fill(0);  // not shown: a text screen has none
   screen_.attribute = 7;
   screen_.border = 0;
   screen_.cursorRow = 1;
@@ -514,7 +514,6 @@ std::string Console::inputLine(std::optional<std::string_view> prompt) {
 
 void Console::reportUsageError(const UsageError& error) {
   const std::string message = error.message();
-  std::cerr << message << '\n';
   if (screen_.cursorColumn != 1 || screen_.wrapPending) moveToNextLine();
   screen_.attribute = 7;
   for (std::size_t i = 0; i < message.size(); ++i) {

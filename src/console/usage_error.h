@@ -1,7 +1,7 @@
 #pragma once
 // The one seam of usage errors: the layer throws UsageError; tests catch it, the program's own
-// handler reports it on the screen and on standard error (Console::reportUsageError) and ends the
-// program.
+// handler reports it on the screen (Console::reportUsageError) and ends the program, and the
+// program's entry writes it on standard error.
 
 #include <string>
 

@@ -23,7 +23,7 @@ struct TextScreen : ::testing::Test {
     console.setTextMode();
     console.setWidth(static_cast<Number>(width));
   }
-  const ScreenState& screen() const { return console.screen(); }
+  const ConsoleScreen& screen() const { return console.screen(); }
   std::string row(int r) const { return screenRow(screen(), r); }
 
   frontend::HeadlessHost host;
@@ -431,7 +431,7 @@ TEST_F(TextScreen, PrintModel) {
     fresh.setTextMode();
     fresh.setWidth(static_cast<Number>(c.width));
     c.act(fresh);
-    const ScreenState& s = fresh.screen();
+    const ConsoleScreen& s = fresh.screen();
     EXPECT_EQ(s.cursorRow, c.row);
     EXPECT_EQ(s.cursorColumn, c.column);
     EXPECT_EQ(s.wrapPending, c.wrapPending);

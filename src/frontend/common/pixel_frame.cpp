@@ -1,7 +1,6 @@
 #include "frontend/common/pixel_frame.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "console/graphics.h"
 
@@ -11,24 +10,6 @@ namespace {
 
 constexpr int kCell = 8;             // glyph cells are 8 x 8 pixels
 constexpr int kCursorFirstLine = 6;  // the CGA's text cursor: the cell's two bottom lines
-constexpr std::uint8_t kBlinkBit = 0x80;
-
-int foregroundOf(std::uint8_t attribute) {
-  return attribute & 0x0F;
-}
-int backgroundOf(std::uint8_t attribute) {
-  return (attribute >> 4) & 0x07;
-}
-
-bool cursorShown(const ScreenState& screen) {
-  return screen.mode == ScreenMode::text && screen.cursorVisible && screen.cursorRow >= 1 &&
-         screen.cursorRow <= kRows && screen.cursorColumn >= 1 &&
-         screen.cursorColumn <= screen.width;
-}
-
-int textWidth(const ScreenState& screen) {
-  return screen.width == 40 ? 40 : 80;
-}
 
 void fillRect(Frame& frame, int x, int y, int w, int h, std::uint32_t colour) {
   for (int row = y; row < y + h; ++row) {
@@ -75,64 +56,6 @@ void drawPixels(const ScreenState& screen, Frame& frame, int left, int top) {
 }
 
 }  // namespace
-
-std::uint32_t graphicsColour(const ScreenState& screen, int colour) {
-  colour &= 3;
-  if (colour == 0) return kCgaColours[static_cast<std::size_t>(screen.background & 15)];
-  // Palette 0: green 2, red 4, brown 6; palette 1: cyan 3, magenta 5, light grey 7.
-  const int base = (screen.palette & 1) == 0 ? 0 : 1;
-  return kCgaColours[static_cast<std::size_t>(2 * colour + base)];
-}
-
-Phase phaseAt(Micros now) {
-  return Phase{(now / kBlinkHalfPeriod) % 2 == 0, (now / kCursorHalfPeriod) % 2 == 0};
-}
-
-PhaseUse phaseUse(const ScreenState& screen) {
-  PhaseUse use;
-  if (screen.mode != ScreenMode::text) return use;
-  use.cursor = cursorShown(screen);
-  const int columns = textWidth(screen);
-  for (int row = 0; row < kRows && !use.blink; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      if ((screen.cells[row][column].attribute & kBlinkBit) != 0) {
-        use.blink = true;
-        break;
-      }
-    }
-  }
-  return use;
-}
-
-std::optional<Micros> nextPhaseChange(Micros now, PhaseUse use) {
-  std::optional<Micros> next;
-  const auto consider = [&](Micros half) {
-    const Micros turn = (now / half + 1) * half;
-    if (!next || turn < *next) next = turn;
-  };
-  if (use.blink) consider(kBlinkHalfPeriod);
-  if (use.cursor) consider(kCursorHalfPeriod);
-  return next;
-}
-
-bool sameLook(const ScreenState& a, const ScreenState& b) {
-  if (a.mode != b.mode) return false;
-  if (a.mode == ScreenMode::graphics) {
-    return a.background == b.background && (a.palette & 1) == (b.palette & 1) &&
-           std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size()) == 0;
-  }
-  if (textWidth(a) != textWidth(b) || a.border != b.border) return false;
-  const bool cursorA = cursorShown(a);
-  if (cursorA != cursorShown(b)) return false;
-  if (cursorA && (a.cursorRow != b.cursorRow || a.cursorColumn != b.cursorColumn)) return false;
-  const auto columns = static_cast<std::size_t>(textWidth(a));
-  for (int row = 0; row < kRows; ++row) {
-    if (!std::equal(a.cells[row].begin(), a.cells[row].begin() + columns, b.cells[row].begin())) {
-      return false;
-    }
-  }
-  return true;
-}
 
 int pictureWidth(const ScreenState& screen) {
   return screen.mode == ScreenMode::text && textWidth(screen) == 80 ? 2 * kPixelWidth : kPixelWidth;

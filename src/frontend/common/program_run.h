@@ -1,9 +1,10 @@
 #pragma once
 // How the game's thread runs the program, the same for every front end: to its end, until the front
-// end ends it, or until a usage error, which the console reports on the screen and on standard
-// error.
+// end ends it, or until a usage error, which the console reports on the screen and this run writes
+// on the front end's error stream (the program's entry hands it standard error).
 
 #include <functional>
+#include <ostream>
 
 #include "console/console.h"
 
@@ -17,6 +18,6 @@ enum class ProgramEnd {
 
 using Program = std::function<void(Console&)>;
 
-ProgramEnd runProgramGuarded(Console& console, const Program& program);
+ProgramEnd runProgramGuarded(Console& console, const Program& program, std::ostream& errors);
 
 }  // namespace zr::frontend

@@ -1,7 +1,6 @@
 #include "frontend/sdl/window.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "frontend/sdl/audio.h"
 
@@ -110,8 +109,7 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   }
   audio.start();
 
-  std::thread game([&] {
-    const ProgramEnd end = runProgramGuarded(console, program);
+  host_.start(console, program, errors, [this](ProgramEnd end) {
     SDL_Event event{};
     event.type = endedEvent_;
     event.user.code = static_cast<Sint32>(end);
@@ -135,7 +133,7 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
         quit = true;
         status = 1;
       } else if (programRunning) {
-        console.pressKey(press);
+        host_.press(press);
       }
     }
   };
@@ -212,8 +210,7 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   }
 
   if (quitStatus_ >= 0) status = quitStatus_;
-  host_.requestExit();
-  game.join();
+  host_.stop();
   audio.close();
   return status;
 }

@@ -50,13 +50,13 @@ class WindowFrontEnd {
   // For tests and the benchmark.
   SDL_Window* window() const { return window_; }
   const Display& display() const { return *display_; }
-  WindowHost& host() { return host_; }
+  ThreadedHost& host() { return host_; }
 
  private:
   void wakeDrawing();
   void toggleFullscreen();
 
-  WindowHost host_;
+  ThreadedHost host_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Display> display_;
   bool videoStarted_ = false;

@@ -8,9 +8,8 @@ namespace zr::frontend {
 namespace {
 
 constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kGreen = 0x00AA00, kCyan = 0x00AAAA,
-                        kRed = 0xAA0000, kMagenta = 0xAA00AA, kBrown = 0xAA5500,
-                        kLightGrey = 0xAAAAAA, kDarkGrey = 0x555555, kLightGreen = 0x55FF55,
-                        kYellow = 0xFFFF55, kWhite = 0xFFFFFF;
+                        kRed = 0xAA0000, kBrown = 0xAA5500, kLightGrey = 0xAAAAAA,
+                        kLightGreen = 0x55FF55, kYellow = 0xFFFF55, kWhite = 0xFFFFFF;
 
 constexpr std::uint8_t kFullBlock = 219;  // every pixel of the cell
 constexpr std::uint8_t kLeftHalf = 221;   // the four left columns of every line
@@ -18,7 +17,6 @@ constexpr std::uint8_t kLeftHalf = 221;   // the four left columns of every line
 ScreenState textScreen(int width, int border) {
   ScreenState screen;
   screen.mode = ScreenMode::text;
-  screen.modeSet = true;
   screen.width = width;
   screen.border = border;
   return screen;
@@ -28,39 +26,6 @@ ScreenState textScreen(int width, int border) {
 std::uint32_t cellPixel(const Frame& frame, int width, int row, int column, int x, int y) {
   const int left = surroundColumns(width == 80 ? 640 : 320);
   return frame.at(left + (column - 1) * 8 + x, kSurroundLines + (row - 1) * 8 + y);
-}
-
-TEST(CgaColours, AreTheUsualValues) {
-  EXPECT_EQ(kCgaColours[0], kBlack);
-  EXPECT_EQ(kCgaColours[6], kBrown);  // not dark yellow
-  EXPECT_EQ(kCgaColours[7], kLightGrey);
-  EXPECT_EQ(kCgaColours[8], kDarkGrey);
-  EXPECT_EQ(kCgaColours[10], kLightGreen);
-  EXPECT_EQ(kCgaColours[14], kYellow);
-  EXPECT_EQ(kCgaColours[15], kWhite);
-}
-
-TEST(CgaColours, GraphicsPalettesAndBackground) {
-  struct Case {
-    int background, palette;
-    std::array<std::uint32_t, 4> colours;
-  };
-  const Case cases[] = {
-      {10, 0, {kLightGreen, kGreen, kRed, kBrown}},
-      {0, 1, {kBlack, kCyan, kMagenta, kLightGrey}},
-      {1, 2, {kBlue, kGreen, kRed, kBrown}},  // the palette's lowest bit chooses
-      {15, 3, {kWhite, kCyan, kMagenta, kLightGrey}},
-  };
-  for (const Case& c : cases) {
-    ScreenState screen;
-    screen.mode = ScreenMode::graphics;
-    screen.background = c.background;
-    screen.palette = c.palette;
-    for (int colour = 0; colour < 4; ++colour) {
-      EXPECT_EQ(graphicsColour(screen, colour), c.colours[static_cast<std::size_t>(colour)])
-          << "background " << c.background << " palette " << c.palette << " colour " << colour;
-    }
-  }
 }
 
 TEST(RenderFrame, TextScreenOf80Columns) {
@@ -149,7 +114,6 @@ TEST(RenderFrame, CursorIsABlinkingUnderlineInTheForegroundColour) {
 TEST(RenderFrame, GraphicsScreenSurroundShowsColourZero) {
   ScreenState screen;
   screen.mode = ScreenMode::graphics;
-  screen.modeSet = true;
   screen.width = 40;
   screen.border = 4;  // not shown in graphics mode
   screen.background = 10;
@@ -169,72 +133,6 @@ TEST(RenderFrame, GraphicsScreenSurroundShowsColourZero) {
   renderFrame(screen, Phase{}, frame);
   EXPECT_EQ(frame.at(16, 10), kCyan);
   EXPECT_EQ(frame.at(16 + 160, 10 + 199), kLightGrey);
-}
-
-TEST(Phases, TurnAtTheCgaRates) {
-  EXPECT_EQ(phaseAt(0), (Phase{true, true}));
-  EXPECT_EQ(phaseAt(kCursorHalfPeriod - 1), (Phase{true, true}));
-  EXPECT_EQ(phaseAt(kCursorHalfPeriod), (Phase{true, false}));
-  EXPECT_EQ(phaseAt(kBlinkHalfPeriod), (Phase{false, true}));
-  // About 1.9 Hz for blinking characters, twice that for the cursor.
-  EXPECT_NEAR(1e6 / (2.0 * static_cast<double>(kBlinkHalfPeriod)), 1.87, 0.01);
-  EXPECT_EQ(kBlinkHalfPeriod, 2 * kCursorHalfPeriod);
-}
-
-TEST(Phases, NextChangeOnlyForWhatTheScreenShows) {
-  ScreenState screen = textScreen(80, 0);
-  EXPECT_FALSE(phaseUse(screen).blink);
-  EXPECT_FALSE(phaseUse(screen).cursor);
-  EXPECT_EQ(nextPhaseChange(1000, phaseUse(screen)), std::nullopt);
-
-  screen.cell(25, 80).attribute = 0x87;
-  EXPECT_TRUE(phaseUse(screen).blink);
-  EXPECT_EQ(nextPhaseChange(1000, phaseUse(screen)), kBlinkHalfPeriod);
-  screen.cursorVisible = true;
-  EXPECT_EQ(nextPhaseChange(1000, phaseUse(screen)), kCursorHalfPeriod);
-  EXPECT_EQ(nextPhaseChange(kCursorHalfPeriod + 5, phaseUse(screen)), kBlinkHalfPeriod);
-
-  screen.mode = ScreenMode::graphics;  // neither blinks nor has a cursor
-  EXPECT_EQ(nextPhaseChange(1000, phaseUse(screen)), std::nullopt);
-}
-
-TEST(SameLook, ComparesWhatIsSeen) {
-  struct Case {
-    const char* what;
-    void (*change)(ScreenState&);
-    bool same;
-  };
-  const Case cases[] = {
-      {"current attribute", [](ScreenState& s) { s.attribute = 0x1E; }, true},
-      {"hidden cursor moved", [](ScreenState& s) { s.cursorRow = 9; }, true},
-      {"wrap pending", [](ScreenState& s) { s.wrapPending = true; }, true},
-      {"cell beyond the width", [](ScreenState& s) { s.cell(1, 41).character = 'X'; }, true},
-      {"pixels of a text screen", [](ScreenState& s) { s.pixel(5, 5) = 3; }, true},
-      {"a character", [](ScreenState& s) { s.cell(25, 40).character = 'X'; }, false},
-      {"an attribute", [](ScreenState& s) { s.cell(1, 1).attribute = 0x87; }, false},
-      {"the border", [](ScreenState& s) { s.border = 3; }, false},
-      {"the cursor shown", [](ScreenState& s) { s.cursorVisible = true; }, false},
-      {"the width", [](ScreenState& s) { s.width = 80; }, false},
-      {"the mode", [](ScreenState& s) { s.mode = ScreenMode::graphics; }, false},
-  };
-  for (const Case& c : cases) {
-    const ScreenState before = textScreen(40, 0);
-    ScreenState after = before;
-    c.change(after);
-    EXPECT_EQ(sameLook(before, after), c.same) << c.what;
-  }
-
-  ScreenState graphics;
-  graphics.mode = ScreenMode::graphics;
-  ScreenState other = graphics;
-  other.border = 5;  // not seen in graphics mode
-  other.cell(1, 1).character = 'X';
-  EXPECT_TRUE(sameLook(graphics, other));
-  other.pixel(319, 199) = 1;
-  EXPECT_FALSE(sameLook(graphics, other));
-  other = graphics;
-  other.background = 1;
-  EXPECT_FALSE(sameLook(graphics, other));
 }
 
 TEST(Layout, LetterboxesAt4To3WithWholeFactorsFirst) {

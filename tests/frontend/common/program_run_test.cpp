@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "frontend/headless/headless_host.h"
 #include "support/screen_dump.h"
 
@@ -11,12 +13,15 @@ namespace {
 struct ProgramRun : ::testing::Test {
   HeadlessHost host;
   Console console{host};
+  std::ostringstream errors;
   ProgramRun() { host.attach(console); }
 };
 
 TEST_F(ProgramRun, ProgramThatReturnsHasFinished) {
   bool ran = false;
-  EXPECT_EQ(runProgramGuarded(console, [&](Console&) { ran = true; }), ProgramEnd::finished);
+  EXPECT_EQ(runProgramGuarded(
+                console, [&](Console&) { ran = true; }, errors),
+            ProgramEnd::finished);
   EXPECT_TRUE(ran);
 }
 
@@ -24,7 +29,8 @@ TEST_F(ProgramRun, ExitFromAWaitEndsItQuietly) {
   const auto program = [](Console& c) {
     for (;;) c.waitSeconds(1000);  // until the headless host's time limit ends it
   };
-  EXPECT_EQ(runProgramGuarded(console, program), ProgramEnd::ended);
+  EXPECT_EQ(runProgramGuarded(console, program, errors), ProgramEnd::ended);
+  EXPECT_EQ(errors.str(), "");
 }
 
 TEST_F(ProgramRun, UsageErrorIsShownOnTheScreen) {
@@ -33,10 +39,8 @@ TEST_F(ProgramRun, UsageErrorIsShownOnTheScreen) {
     c.printText("HELLO");
     c.setColor(40);  // out of range
   };
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(runProgramGuarded(console, program), ProgramEnd::usageError);
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(errors.find("Error 5 at pgm-ctr:"), std::string::npos) << errors;
+  EXPECT_EQ(runProgramGuarded(console, program, errors), ProgramEnd::usageError);
+  EXPECT_EQ(errors.str(), "Error 5 at pgm-ctr:setColor\n");
   const std::string row = zr::testing::screenRow(host.presented(), 2);
   EXPECT_EQ(row.rfind("Error 5 at pgm-ctr:", 0), 0u) << row;
 }

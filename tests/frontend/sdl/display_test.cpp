@@ -68,7 +68,6 @@ class SdlDisplay : public ::testing::Test {
 
 ScreenState textScreen(int width, int border) {
   ScreenState screen;
-  screen.modeSet = true;
   screen.width = width;
   screen.border = border;
   return screen;
@@ -146,7 +145,6 @@ TEST_F(SdlDisplay, FortyColumnGlyphsAreTwiceAsWide) {
 TEST_F(SdlDisplay, GraphicsScreenLetterboxedAt4To3) {
   ScreenState screen;
   screen.mode = ScreenMode::graphics;
-  screen.modeSet = true;
   screen.width = 40;
   screen.background = 10;
   screen.palette = 0;
@@ -185,7 +183,6 @@ TEST_F(SdlDisplay, EveryRowOfPixelsIsTheSameHeight) {
   // most one blended line between two rows, never a row much thicker than its neighbours.
   ScreenState screen;
   screen.mode = ScreenMode::graphics;
-  screen.modeSet = true;
   screen.width = 40;
   screen.background = 0;
   screen.palette = 1;

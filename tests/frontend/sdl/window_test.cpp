@@ -92,9 +92,8 @@ TEST_F(Window, UsageErrorWaitsForAKeyThenEndsWithStatusOne) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  ::testing::internal::CaptureStderr();
   const int status = front.run([](Console& c) { c.locate(26); }, errors);
-  const std::string reported = ::testing::internal::GetCapturedStderr();
+  const std::string reported = errors.str();
   done = true;
   typist.join();
   EXPECT_EQ(status, 1);
