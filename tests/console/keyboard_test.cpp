@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/pacing.h"
 #include "frontend/headless/headless_host.h"
+#include "support/keys.h"
 #include "support/screen_dump.h"
 
 namespace zr {
@@ -18,19 +19,16 @@ namespace {
 
 using testing::screenRow;
 
-KeyPress ch(char c, std::uint8_t shiftState = 0) {
-  return KeyPress{static_cast<std::uint8_t>(c), 0, shiftState};
+using testing::keys::f;
+constexpr KeyPress ch(char c, std::uint8_t shiftState = 0) {
+  return testing::keys::character(c, shiftState);
 }
-constexpr KeyPress kEnter{13, scan::enter, 0};
-constexpr KeyPress kEscape{27, scan::escape, 0};
-constexpr KeyPress kBackspace{8, scan::backspace, 0};
-constexpr KeyPress kLeft{0, scan::left, 0};
-constexpr KeyPress kUp{0, scan::up, 0};
-constexpr KeyPress kHome{0, 71, 0};
-KeyPress fkey(int n, std::uint8_t shiftState = 0) {
-  const int code = n <= 10 ? scan::f1 + n - 1 : (n == 11 ? scan::f11 : scan::f12);
-  return KeyPress{0, static_cast<std::uint8_t>(code), shiftState};
-}
+constexpr KeyPress kEnter = testing::keys::enter;
+constexpr KeyPress kEscape = testing::keys::escape;
+constexpr KeyPress kBackspace = testing::keys::backspace;
+constexpr KeyPress kLeft = testing::keys::left;
+constexpr KeyPress kUp = testing::keys::up;
+constexpr KeyPress kHome = testing::keys::home;
 KeyPress ctrlBreak(std::uint8_t more = 0) {
   return KeyPress{0, scan::scrollLock, static_cast<std::uint8_t>(shift::ctrl | more)};
 }
@@ -93,9 +91,9 @@ TEST_F(Keys, ReadKeyGivesOneCharacterOrCharacterZeroAndTheScanCode) {
       {"Esc", kEscape, "\x1b"},
       {"Enter", kEnter, "\r"},
       {"Backspace", kBackspace, "\b"},
-      {"unbound F3", fkey(3), std::string{'\0', 61}},
-      {"unbound F10", fkey(10), std::string{'\0', 68}},
-      {"unbound F12", fkey(12), std::string{'\0', static_cast<char>(scan::f12)}},
+      {"unbound F3", f(3), std::string{'\0', 61}},
+      {"unbound F10", f(10), std::string{'\0', 68}},
+      {"unbound F12", f(12), std::string{'\0', static_cast<char>(scan::f12)}},
       {"Up", kUp, std::string{'\0', 72}},
       {"Left", kLeft, std::string{'\0', 75}},
       {"character typed with Alt on the keypad", ch('\xAF', shift::alt), "\xAF"},
@@ -114,7 +112,7 @@ TEST_F(Keys, ReadKeyGivesOneCharacterOrCharacterZeroAndTheScanCode) {
 
 TEST_F(Keys, BoundFunctionKeyDeliversItsTextOneCharacterPerCall) {
   console.bindKey(6, "GOTO 22222");
-  console.pressKey(fkey(6));
+  console.pressKey(f(6));
   console.pressKey(ch('x'));
   for (const char* expected : {"G", "O", "T", "O", " ", "2", "2", "2", "2", "2"}) {
     EXPECT_TRUE(console.keyWaiting());
@@ -129,9 +127,9 @@ TEST_F(Keys, TheGamesMenuKeysAreSingleCharacters) {
   console.bindKey(1, "\x1A");
   console.bindKey(2, "\xAF");
   console.bindKey(31, "F12");
-  console.pressKey(fkey(1));
-  console.pressKey(fkey(2));
-  console.pressKey(fkey(12));
+  console.pressKey(f(1));
+  console.pressKey(f(2));
+  console.pressKey(f(12));
   EXPECT_EQ(console.readKey(), "\x1A");
   EXPECT_EQ(console.readKey(), "\xAF");
   EXPECT_EQ(readAll(), "F12");
@@ -141,10 +139,10 @@ TEST_F(Keys, BindingsKeepFifteenCharactersSurviveModeChangesAndAnEmptyTextRemove
   console.bindKey(1, "ABCDEFGHIJKLMNOPQRST");
   console.setWidth(40);
   console.setWidth(80);
-  console.pressKey(fkey(1));
+  console.pressKey(f(1));
   EXPECT_EQ(readAll(), "ABCDEFGHIJKLMNO");
   console.bindKey(1, "");
-  console.pressKey(fkey(1));
+  console.pressKey(f(1));
   EXPECT_EQ(readAll(), std::string({'\0', 59}));
 }
 
@@ -225,10 +223,10 @@ TEST_F(Keys, FunctionAndCursorKeysAreTrappedByScanCode) {
     console.enableKeyTrap(key);
   }
   console.bindKey(6, "GOTO 22222");
-  console.pressKey(fkey(6, shift::ctrl | shift::numLock));
+  console.pressKey(f(6, shift::ctrl | shift::numLock));
   console.pressKey(kUp);
-  console.pressKey(fkey(11));
-  console.pressKey(fkey(7));  // no trap on F7
+  console.pressKey(f(11));
+  console.pressKey(f(7));  // no trap on F7
   EXPECT_EQ(console.readKey(), std::string({'\0', 65}));
   console.locate(1, 1);
   console.locate(1, 1);
@@ -238,7 +236,7 @@ TEST_F(Keys, FunctionAndCursorKeysAreTrappedByScanCode) {
 TEST_F(Keys, ATrapNotEnabledLetsThePressThrough) {
   int runs = 0;
   console.onKeyTrap(1, [&runs] { ++runs; });
-  console.pressKey(fkey(1));
+  console.pressKey(f(1));
   EXPECT_EQ(console.readKey(), std::string({'\0', 59}));
   EXPECT_EQ(runs, 0);
 }
@@ -255,8 +253,8 @@ TEST_F(Keys, OneHandlerPerStepInTheFixedOrder) {
     console.onKeyTrap(key, [&runs, key] { runs.push_back(key); });
     console.enableKeyTrap(key);
   }
-  for (const KeyPress& p : {KeyPress{'s', 31, 0}, KeyPress{'a', 30, 0}, fkey(12), fkey(11),
-                            KeyPress{0, scan::down, 0}, fkey(1)}) {
+  for (const KeyPress& p : {KeyPress{'s', 31, 0}, KeyPress{'a', 30, 0}, f(12), f(11),
+                            KeyPress{0, scan::down, 0}, f(1)}) {
     console.pressKey(p);
   }
   const std::vector<int> order = {1, 14, 30, 31, 15, 16};
@@ -271,9 +269,9 @@ TEST_F(Keys, OneHandlerPerStepInTheFixedOrder) {
 TEST_F(Keys, TheTrapComparisonIsMadeWhenThePressArrives) {
   int runs = 0;
   console.onKeyTrap(1, [&runs] { ++runs; });
-  console.pressKey(fkey(1));  // the trap is not on yet: an ordinary key
+  console.pressKey(f(1));  // the trap is not on yet: an ordinary key
   console.enableKeyTrap(1);
-  console.pressKey(fkey(1));  // trapped
+  console.pressKey(f(1));  // trapped
   EXPECT_EQ(console.readKey(), std::string({'\0', 59}));
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(console.readKey(), "");
@@ -291,7 +289,7 @@ TEST_F(Keys, BindingsTrapsAndPendingPressesSurviveModeChanges) {
   console.setTextMode();
   console.setWidth(80);
   console.pressKey(ctrlBreak());
-  console.pressKey(fkey(6));
+  console.pressKey(f(6));
   EXPECT_EQ(console.readKey(), "G");
   EXPECT_EQ(runs, 1);
   // A press left pending across a mode change runs at the next step.
@@ -413,9 +411,9 @@ TEST_F(Keys, InputLineFirstAnswerField) {
       {"Esc erases the whole line", {ch('a'), ch('b'), kEscape, ch('c')}, "c"},
       {"Esc on an empty line does nothing", {kEscape, ch('z')}, "z"},
       {"keys without a character append character 0",
-       {ch('a'), fkey(3), kUp, kHome},
+       {ch('a'), f(3), kUp, kHome},
        std::string("a\0\0\0", 4)},
-      {"a bound function key types its text", {fkey(6)}, "GOTO 22222"},
+      {"a bound function key types its text", {f(6)}, "GOTO 22222"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -487,7 +485,7 @@ TEST_F(Keys, BackspaceAfterTheLastColumnOfRow25ErasesThatCell) {
 
 TEST_F(Keys, AFunctionKeysTextStartedByReadKeyGoesOnInTheLine) {
   console.bindKey(6, "GOTO 22222");
-  console.pressKey(fkey(6));
+  console.pressKey(f(6));
   EXPECT_EQ(console.readKey(), "G");
   script({kEnter});
   EXPECT_EQ(console.inputLine(), "OTO 22222");

@@ -734,15 +734,14 @@ TEST_F(TextScreen, ArgumentsOutOfRangeAreUsageErrors) {
 
 TEST_F(TextScreen, ArgumentsAtTheLimitsAreAccepted) {
   start(80);
-  console.setColor(31, 15, 15);
-  console.locate(25, 80);
-  console.bindKey(31, "x");
-  console.bindKey(15, "\x04\x46");
-  console.onKeyTrap(31, [] {});
-  console.enableKeyTrap(1);
-  console.setWidth(40);
-  console.locate(1, 40);
-  SUCCEED();
+  EXPECT_NO_THROW(console.setColor(31, 15, 15));
+  EXPECT_NO_THROW(console.locate(25, 80));
+  EXPECT_NO_THROW(console.bindKey(31, "x"));
+  EXPECT_NO_THROW(console.bindKey(15, "\x04\x46"));
+  EXPECT_NO_THROW(console.onKeyTrap(31, [] {}));
+  EXPECT_NO_THROW(console.enableKeyTrap(1));
+  EXPECT_NO_THROW(console.setWidth(40));
+  EXPECT_NO_THROW(console.locate(1, 40));
 }
 
 TEST_F(TextScreen, UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown) {
@@ -751,7 +750,11 @@ TEST_F(TextScreen, UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown) {
   console.locate(5, 10);
   console.printText("text");
   const int before = host.presentCount();
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
   console.reportUsageError(UsageError{5, "setColor"});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the console writes to no stream";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the console writes to no stream";
   EXPECT_EQ(row(6), "Error 5 at pgm-ctr:setColor");
   EXPECT_EQ(screen().cell(6, 1).attribute, 7);
   EXPECT_EQ(host.presentCount(), before + 1);

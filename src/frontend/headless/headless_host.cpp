@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace zr::frontend {
 
@@ -23,15 +24,19 @@ void HeadlessHost::pressWhenIdle(KeyPress press, Micros delay) {
 
 void HeadlessHost::deliver(KeyPress press) {
   lastScripted_ = now_;
-  if (console_ != nullptr) console_->pressKey(press);  // wakes this sleep
+  console_->pressKey(press);  // wakes this sleep
 }
 
 void HeadlessHost::sleepUntil(Micros deadline) {
+  if (console_ == nullptr && !scriptDone()) {
+    throw std::logic_error(
+        "HeadlessHost: key presses are scripted but no console is attached to receive them");
+  }
   if (woken_.exchange(false)) return;  // a press arrived since the last sleep, as a real sleep
   deadline = std::max(deadline, now_);
   // The scripted press due first ends the sleep (a timed one when both are due at once).
   const Micros timedAt = timed_.empty() ? kNever : std::max(now_, timed_.front().when);
-  const Micros idleAt = idle_.empty() || console_ == nullptr || console_->keyWaiting()
+  const Micros idleAt = idle_.empty() || console_->keyWaiting()
                             ? kNever
                             : std::max(now_, lastScripted_ + idle_.front().delay);
   if (timedAt <= deadline && timedAt <= idleAt) {

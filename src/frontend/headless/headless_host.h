@@ -19,7 +19,8 @@ class HeadlessHost : public Host {
 
   explicit HeadlessHost(Micros timeOfDayAtStart = kNoon);
 
-  // Where scripted key presses go. Must be called before the program first sleeps.
+  // Where scripted key presses go. Must be called before the program first sleeps: a sleep with
+  // scripted presses and no console throws std::logic_error rather than lose them.
   void attach(Console& console) { console_ = &console; }
 
   // A key pressed at a virtual time (microseconds since start), whatever the program is doing.

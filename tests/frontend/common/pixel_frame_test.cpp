@@ -142,12 +142,52 @@ TEST(Layout, LetterboxesAt4To3WithWholeFactorsFirst) {
     int scaleX, scaleY;
   };
   const Case cases[] = {
-      {1056, 792, 352, 220, {0, 0, 1056, 792}, 3, 3},
-      {1056, 792, 704, 220, {0, 0, 1056, 792}, 2, 3},    // 1.5 across: enlarged twice, then shrunk
-      {1600, 900, 352, 220, {200, 0, 1200, 900}, 3, 4},  // bars left and right
-      {800, 1000, 352, 220, {0, 200, 800, 600}, 2, 2},   // bars above and below
-      {352, 264, 352, 220, {0, 0, 352, 264}, 1, 2},
-      {100, 50, 704, 220, {16, 0, 67, 50}, 1, 1},  // smaller than the frame
+      {.outW = 1056,
+       .outH = 792,
+       .frameW = 352,
+       .frameH = 220,
+       .picture = {0, 0, 1056, 792},
+       .scaleX = 3,
+       .scaleY = 3},
+      // 1.5 across: enlarged twice, then shrunk
+      {.outW = 1056,
+       .outH = 792,
+       .frameW = 704,
+       .frameH = 220,
+       .picture = {0, 0, 1056, 792},
+       .scaleX = 2,
+       .scaleY = 3},
+      // bars left and right
+      {.outW = 1600,
+       .outH = 900,
+       .frameW = 352,
+       .frameH = 220,
+       .picture = {200, 0, 1200, 900},
+       .scaleX = 3,
+       .scaleY = 4},
+      // bars above and below
+      {.outW = 800,
+       .outH = 1000,
+       .frameW = 352,
+       .frameH = 220,
+       .picture = {0, 200, 800, 600},
+       .scaleX = 2,
+       .scaleY = 2},
+      {.outW = 352,
+       .outH = 264,
+       .frameW = 352,
+       .frameH = 220,
+       .picture = {0, 0, 352, 264},
+       .scaleX = 1,
+       .scaleY = 2},
+      // smaller than the frame
+      {.outW = 100,
+       .outH = 50,
+       .frameW = 704,
+       .frameH = 220,
+       .picture = {16, 0, 67, 50},
+       .scaleX = 1,
+       .scaleY = 1},
   };
   for (const Case& c : cases) {
     const Layout layout = layoutFor(c.outW, c.outH, c.frameW, c.frameH);

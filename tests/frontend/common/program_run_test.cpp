@@ -5,16 +5,14 @@
 #include <sstream>
 
 #include "frontend/headless/headless_host.h"
+#include "support/headless_console.h"
 #include "support/screen_dump.h"
 
 namespace zr::frontend {
 namespace {
 
-struct ProgramRun : ::testing::Test {
-  HeadlessHost host;
-  Console console{host};
+struct ProgramRun : ::testing::Test, zr::testing::HeadlessConsole {
   std::ostringstream errors;
-  ProgramRun() { host.attach(console); }
 };
 
 TEST_F(ProgramRun, ProgramThatReturnsHasFinished) {

@@ -3,24 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "support/headless_console.h"
+#include "support/keys.h"
 #include "support/screen_dump.h"
 
 namespace zr::frontend {
 namespace {
 
-KeyPress ch(char c) {
-  return KeyPress{static_cast<std::uint8_t>(c), 0, 0};
+constexpr KeyPress ch(char c, std::uint8_t shiftState = 0) {
+  return testing::keys::character(c, shiftState);
 }
 
-struct Headless : ::testing::Test {
-  Headless() { host.attach(console); }
-  HeadlessHost host;
-  Console console{host};
-};
+struct Headless : ::testing::Test, testing::HeadlessConsole {};
 
 TEST_F(Headless, VirtualTimeMovesOnlyWhenSleeping) {
   EXPECT_EQ(host.now(), 0);
@@ -86,6 +85,19 @@ TEST_F(Headless, TimedAndIdlePressesArriveInTheOrderTheyAreDue) {
   }
   EXPECT_EQ(keys, "itu");
   EXPECT_EQ(times, (std::vector<Micros>{100'000, 500'000, 700'000}));
+}
+
+// A script with nowhere to go stops the test at once, instead of running to the time limit.
+TEST(HeadlessWithoutConsole, ScriptedPressesFailLoudly) {
+  HeadlessHost timed;
+  timed.pressAt(1'000, ch('a'));
+  EXPECT_THROW(timed.sleepUntil(2'000), std::logic_error);
+  HeadlessHost idle;
+  idle.pressWhenIdle(ch('a'));
+  EXPECT_THROW(idle.sleepUntil(2'000), std::logic_error);
+  HeadlessHost unscripted;  // a host with no script needs no console
+  EXPECT_NO_THROW(unscripted.sleepUntil(2'000));
+  EXPECT_EQ(idle.now(), 0) << "no time passed";
 }
 
 TEST_F(Headless, WakeEndsTheNextSleepAtOnce) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/headless/headless_host.h"
+#include "support/headless_console.h"
 
 namespace zr::frontend {
 namespace {
@@ -18,9 +19,9 @@ class SdlAudio : public ::testing::Test {
   }
   static void TearDownTestSuite() { SDL_Quit(); }
 
-  HeadlessHost host;
-  Console console{host};
-  SdlAudio() { host.attach(console); }
+  zr::testing::HeadlessConsole headless;
+  HeadlessHost& host = headless.host;
+  Console& console = headless.console;
 };
 
 TEST_F(SdlAudio, OpensTheDeviceMonoWithASmallBuffer) {

@@ -2,14 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <ostream>
-
-namespace zr {
-std::ostream& operator<<(std::ostream& out, const KeyPress& p) {
-  return out << "{" << int{p.character} << ", " << int{p.scanCode} << ", " << int{p.shift} << "}";
-}
-}  // namespace zr
+#include "support/keys.h"
+#include "support/sdl_events.h"
 
 namespace zr::frontend {
 namespace {
@@ -18,18 +12,7 @@ using Presses = std::vector<KeyPress>;
 
 constexpr Uint16 kNone = KMOD_NONE;
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod,
-                   bool repeat = false) {
-  SDL_Event event{};
-  event.type = type;
-  event.key.type = type;
-  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.key.repeat = repeat ? 1 : 0;
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  return event;
-}
+using testing::sdl::keyEvent;
 
 // The key a US layout puts at a position (letters and digits; others by their position alone).
 SDL_Keycode usKey(SDL_Scancode s) {
@@ -49,11 +32,7 @@ SDL_Event up(SDL_Scancode scancode, Uint16 mod = kNone) {
   return keyEvent(SDL_KEYUP, scancode, usKey(scancode), mod);
 }
 SDL_Event text(const char* utf8) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  event.text.type = SDL_TEXTINPUT;
-  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
-  return event;
+  return testing::sdl::textEvent(utf8);
 }
 
 // Feeds the events as one batch of SDL's queue, then the end of the batch.

@@ -5,28 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <sstream>
 #include <thread>
+
+#include "support/sdl_events.h"
 
 namespace zr::frontend {
 namespace {
 
-void pushKeyDown(SDL_Scancode scancode, SDL_Keycode sym) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.sym = sym;
-  SDL_PushEvent(&e);
-}
-
-void pushText(const char* utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-  SDL_PushEvent(&e);
-}
+using testing::sdl::pushKeyDown;
+using testing::sdl::pushText;
 
 std::string waitForKey(Console& c) {
   for (;;) {
