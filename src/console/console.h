@@ -4,10 +4,10 @@
 // runs on the game's thread, except pressKey and renderAudio, which the front end calls from its
 // own threads.
 //
-// The operations are implemented by module: text_console.cpp (text screen, print model, keys, line
-// input), graphics.cpp (graphics screen, drawing strings), sound.cpp (note queue, tones, music
-// strings), numbers.cpp (clock and random numbers). console.cpp holds what they share: the host and
-// the waits.
+// The operations are implemented by module, each split along its jobs: text_console*.cpp (text
+// screen and print model; the keyboard; the line editor), graphics.cpp (graphics screen, drawing
+// strings), sound*.cpp (the waits; the note player; the music-string reader), numbers.cpp (clock
+// and random numbers). console.cpp holds what they share: the host and the waits.
 
 #include <cstdint>
 #include <functional>
@@ -137,6 +137,7 @@ class Console {
   ConsoleScreen screen_;
   bool screenChanged_ = true;
   TextConsoleState text_;
+  KeyboardState keys_;
   GraphicsState graphics_;
   SoundState sound_;
   RandomState random_;
