@@ -1,12 +1,133 @@
 #include "frontend/sdl/keyboard.h"
 
+#include <array>
+#include <string_view>
 #include <utility>
 
 #include "console/cp437.h"
+#include "frontend/common/pc_keys.h"
 
 namespace zr::frontend {
 
 namespace {
+
+// Which PC key each of SDL's keys is, by its position on the keyboard.
+struct SdlKey {
+  SDL_Scancode scancode;
+  std::string_view pcKeyName;
+};
+constexpr SdlKey kSdlKeys[] = {
+    {SDL_SCANCODE_ESCAPE, "Esc"},
+    {SDL_SCANCODE_1, "1"},
+    {SDL_SCANCODE_2, "2"},
+    {SDL_SCANCODE_3, "3"},
+    {SDL_SCANCODE_4, "4"},
+    {SDL_SCANCODE_5, "5"},
+    {SDL_SCANCODE_6, "6"},
+    {SDL_SCANCODE_7, "7"},
+    {SDL_SCANCODE_8, "8"},
+    {SDL_SCANCODE_9, "9"},
+    {SDL_SCANCODE_0, "0"},
+    {SDL_SCANCODE_MINUS, "-"},
+    {SDL_SCANCODE_EQUALS, "="},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_Q, "Q"},
+    {SDL_SCANCODE_W, "W"},
+    {SDL_SCANCODE_E, "E"},
+    {SDL_SCANCODE_R, "R"},
+    {SDL_SCANCODE_T, "T"},
+    {SDL_SCANCODE_Y, "Y"},
+    {SDL_SCANCODE_U, "U"},
+    {SDL_SCANCODE_I, "I"},
+    {SDL_SCANCODE_O, "O"},
+    {SDL_SCANCODE_P, "P"},
+    {SDL_SCANCODE_LEFTBRACKET, "["},
+    {SDL_SCANCODE_RIGHTBRACKET, "]"},
+    {SDL_SCANCODE_RETURN, "Enter"},
+    {SDL_SCANCODE_LCTRL, "Ctrl"},
+    {SDL_SCANCODE_A, "A"},
+    {SDL_SCANCODE_S, "S"},
+    {SDL_SCANCODE_D, "D"},
+    {SDL_SCANCODE_F, "F"},
+    {SDL_SCANCODE_G, "G"},
+    {SDL_SCANCODE_H, "H"},
+    {SDL_SCANCODE_J, "J"},
+    {SDL_SCANCODE_K, "K"},
+    {SDL_SCANCODE_L, "L"},
+    {SDL_SCANCODE_SEMICOLON, ";"},
+    {SDL_SCANCODE_APOSTROPHE, "'"},
+    {SDL_SCANCODE_GRAVE, "`"},
+    {SDL_SCANCODE_LSHIFT, "Left Shift"},
+    {SDL_SCANCODE_BACKSLASH, "\\"},
+    {SDL_SCANCODE_NONUSHASH, "\\"},
+    {SDL_SCANCODE_Z, "Z"},
+    {SDL_SCANCODE_X, "X"},
+    {SDL_SCANCODE_C, "C"},
+    {SDL_SCANCODE_V, "V"},
+    {SDL_SCANCODE_B, "B"},
+    {SDL_SCANCODE_N, "N"},
+    {SDL_SCANCODE_M, "M"},
+    {SDL_SCANCODE_COMMA, ","},
+    {SDL_SCANCODE_PERIOD, "."},
+    {SDL_SCANCODE_SLASH, "/"},
+    {SDL_SCANCODE_RSHIFT, "Right Shift"},
+    {SDL_SCANCODE_KP_MULTIPLY, "Keypad *"},
+    {SDL_SCANCODE_LALT, "Alt"},
+    {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_CAPSLOCK, "Caps Lock"},
+    {SDL_SCANCODE_F1, "F1"},
+    {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"},
+    {SDL_SCANCODE_F4, "F4"},
+    {SDL_SCANCODE_F5, "F5"},
+    {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"},
+    {SDL_SCANCODE_F8, "F8"},
+    {SDL_SCANCODE_F9, "F9"},
+    {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_F11, "F11"},
+    {SDL_SCANCODE_F12, "F12"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, "Num Lock"},
+    {SDL_SCANCODE_SCROLLLOCK, "Scroll Lock"},
+    {SDL_SCANCODE_KP_0, "Keypad 0"},
+    {SDL_SCANCODE_KP_1, "Keypad 1"},
+    {SDL_SCANCODE_KP_2, "Keypad 2"},
+    {SDL_SCANCODE_KP_3, "Keypad 3"},
+    {SDL_SCANCODE_KP_4, "Keypad 4"},
+    {SDL_SCANCODE_KP_5, "Keypad 5"},
+    {SDL_SCANCODE_KP_6, "Keypad 6"},
+    {SDL_SCANCODE_KP_7, "Keypad 7"},
+    {SDL_SCANCODE_KP_8, "Keypad 8"},
+    {SDL_SCANCODE_KP_9, "Keypad 9"},
+    {SDL_SCANCODE_KP_MINUS, "Keypad -"},
+    {SDL_SCANCODE_KP_PLUS, "Keypad +"},
+    {SDL_SCANCODE_KP_PERIOD, "Keypad ."},
+    {SDL_SCANCODE_NONUSBACKSLASH, "102nd key"},
+    {SDL_SCANCODE_KP_ENTER, "Keypad Enter"},
+    {SDL_SCANCODE_RCTRL, "Right Ctrl"},
+    {SDL_SCANCODE_KP_DIVIDE, "Keypad /"},
+    {SDL_SCANCODE_PRINTSCREEN, "Print Screen"},
+    {SDL_SCANCODE_RALT, "Right Alt"},
+    {SDL_SCANCODE_PAUSE, "Pause"},
+    {SDL_SCANCODE_HOME, "Home"},
+    {SDL_SCANCODE_UP, "Up"},
+    {SDL_SCANCODE_PAGEUP, "Page Up"},
+    {SDL_SCANCODE_LEFT, "Left"},
+    {SDL_SCANCODE_RIGHT, "Right"},
+    {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_DOWN, "Down"},
+    {SDL_SCANCODE_PAGEDOWN, "Page Down"},
+    {SDL_SCANCODE_INSERT, "Insert"},
+    {SDL_SCANCODE_DELETE, "Delete"},
+};
+
+// SDL's scan codes to set-1 codes, made from the table above when the program is compiled.
+constexpr auto kScanCodes = [] {
+  std::array<std::uint8_t, SDL_NUM_SCANCODES> codes{};
+  for (const SdlKey& key : kSdlKeys) codes[key.scancode] = pcKey(key.pcKeyName).scanCode;
+  return codes;
+}();
 
 bool isModifierOrLock(SDL_Scancode s) {
   switch (s) {
@@ -46,14 +167,14 @@ std::optional<std::uint8_t> fixedCharacter(SDL_Scancode s, Uint16 mod) {
   const auto unlessAlt = [&](std::uint8_t c) -> std::uint8_t { return alt ? 0 : c; };
   switch (s) {
     case SDL_SCANCODE_ESCAPE:
-      return unlessAlt(27);
+      return unlessAlt(pcKey("Esc").character);
     case SDL_SCANCODE_BACKSPACE:
-      return unlessAlt(ctrl ? 127 : 8);
+      return unlessAlt(ctrl ? 127 : pcKey("Backspace").character);
     case SDL_SCANCODE_TAB:
-      return unlessAlt(ctrl || shift ? 0 : 9);
+      return unlessAlt(ctrl ? 0 : shift ? pcKey("Tab").shifted : pcKey("Tab").character);
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      return unlessAlt(ctrl ? 10 : 13);
+      return unlessAlt(ctrl ? 10 : pcKey("Enter").character);
     case SDL_SCANCODE_UP:
     case SDL_SCANCODE_DOWN:
     case SDL_SCANCODE_LEFT:
@@ -106,185 +227,7 @@ std::optional<std::uint8_t> controlCharacter(SDL_Keycode sym) {
 }  // namespace
 
 std::uint8_t pcScanCode(SDL_Scancode s) {
-  // Letters, digits and the function keys run in the orders of both tables.
-  switch (s) {
-    case SDL_SCANCODE_ESCAPE:
-      return 1;
-    case SDL_SCANCODE_0:
-      return 11;
-    case SDL_SCANCODE_MINUS:
-      return 12;
-    case SDL_SCANCODE_EQUALS:
-      return 13;
-    case SDL_SCANCODE_BACKSPACE:
-      return 14;
-    case SDL_SCANCODE_TAB:
-      return 15;
-    case SDL_SCANCODE_Q:
-      return 16;
-    case SDL_SCANCODE_W:
-      return 17;
-    case SDL_SCANCODE_E:
-      return 18;
-    case SDL_SCANCODE_R:
-      return 19;
-    case SDL_SCANCODE_T:
-      return 20;
-    case SDL_SCANCODE_Y:
-      return 21;
-    case SDL_SCANCODE_U:
-      return 22;
-    case SDL_SCANCODE_I:
-      return 23;
-    case SDL_SCANCODE_O:
-      return 24;
-    case SDL_SCANCODE_P:
-      return 25;
-    case SDL_SCANCODE_LEFTBRACKET:
-      return 26;
-    case SDL_SCANCODE_RIGHTBRACKET:
-      return 27;
-    case SDL_SCANCODE_RETURN:
-      return 28;
-    case SDL_SCANCODE_KP_ENTER:
-      return 28;
-    case SDL_SCANCODE_LCTRL:
-      return 29;
-    case SDL_SCANCODE_RCTRL:
-      return 29;
-    case SDL_SCANCODE_A:
-      return 30;
-    case SDL_SCANCODE_S:
-      return 31;
-    case SDL_SCANCODE_D:
-      return 32;
-    case SDL_SCANCODE_F:
-      return 33;
-    case SDL_SCANCODE_G:
-      return 34;
-    case SDL_SCANCODE_H:
-      return 35;
-    case SDL_SCANCODE_J:
-      return 36;
-    case SDL_SCANCODE_K:
-      return 37;
-    case SDL_SCANCODE_L:
-      return 38;
-    case SDL_SCANCODE_SEMICOLON:
-      return 39;
-    case SDL_SCANCODE_APOSTROPHE:
-      return 40;
-    case SDL_SCANCODE_GRAVE:
-      return 41;
-    case SDL_SCANCODE_LSHIFT:
-      return 42;
-    case SDL_SCANCODE_BACKSLASH:
-      return 43;
-    case SDL_SCANCODE_NONUSHASH:
-      return 43;
-    case SDL_SCANCODE_Z:
-      return 44;
-    case SDL_SCANCODE_X:
-      return 45;
-    case SDL_SCANCODE_C:
-      return 46;
-    case SDL_SCANCODE_V:
-      return 47;
-    case SDL_SCANCODE_B:
-      return 48;
-    case SDL_SCANCODE_N:
-      return 49;
-    case SDL_SCANCODE_M:
-      return 50;
-    case SDL_SCANCODE_COMMA:
-      return 51;
-    case SDL_SCANCODE_PERIOD:
-      return 52;
-    case SDL_SCANCODE_SLASH:
-      return 53;
-    case SDL_SCANCODE_KP_DIVIDE:
-      return 53;
-    case SDL_SCANCODE_RSHIFT:
-      return 54;
-    case SDL_SCANCODE_KP_MULTIPLY:
-      return 55;
-    case SDL_SCANCODE_PRINTSCREEN:
-      return 55;
-    case SDL_SCANCODE_LALT:
-      return 56;
-    case SDL_SCANCODE_RALT:
-      return 56;
-    case SDL_SCANCODE_SPACE:
-      return 57;
-    case SDL_SCANCODE_CAPSLOCK:
-      return 58;
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-      return 69;
-    case SDL_SCANCODE_PAUSE:
-      return 69;
-    case SDL_SCANCODE_SCROLLLOCK:
-      return 70;
-    case SDL_SCANCODE_KP_7:
-      return 71;
-    case SDL_SCANCODE_HOME:
-      return 71;
-    case SDL_SCANCODE_KP_8:
-      return 72;
-    case SDL_SCANCODE_UP:
-      return 72;
-    case SDL_SCANCODE_KP_9:
-      return 73;
-    case SDL_SCANCODE_PAGEUP:
-      return 73;
-    case SDL_SCANCODE_KP_MINUS:
-      return 74;
-    case SDL_SCANCODE_KP_4:
-      return 75;
-    case SDL_SCANCODE_LEFT:
-      return 75;
-    case SDL_SCANCODE_KP_5:
-      return 76;
-    case SDL_SCANCODE_KP_6:
-      return 77;
-    case SDL_SCANCODE_RIGHT:
-      return 77;
-    case SDL_SCANCODE_KP_PLUS:
-      return 78;
-    case SDL_SCANCODE_KP_1:
-      return 79;
-    case SDL_SCANCODE_END:
-      return 79;
-    case SDL_SCANCODE_KP_2:
-      return 80;
-    case SDL_SCANCODE_DOWN:
-      return 80;
-    case SDL_SCANCODE_KP_3:
-      return 81;
-    case SDL_SCANCODE_PAGEDOWN:
-      return 81;
-    case SDL_SCANCODE_KP_0:
-      return 82;
-    case SDL_SCANCODE_INSERT:
-      return 82;
-    case SDL_SCANCODE_KP_PERIOD:
-      return 83;
-    case SDL_SCANCODE_DELETE:
-      return 83;
-    case SDL_SCANCODE_NONUSBACKSLASH:
-      return 86;
-    case SDL_SCANCODE_F11:
-      return 87;
-    case SDL_SCANCODE_F12:
-      return 88;
-    default:
-      break;
-  }
-  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
-    return static_cast<std::uint8_t>(2 + s - SDL_SCANCODE_1);
-  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) {
-    return static_cast<std::uint8_t>(59 + s - SDL_SCANCODE_F1);
-  }
-  return 0;
+  return static_cast<std::size_t>(s) < kScanCodes.size() ? kScanCodes[s] : 0;
 }
 
 std::uint8_t pcShiftState(Uint16 mod) {
