@@ -5,6 +5,7 @@
 // names (findPcKey).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -127,19 +128,27 @@ inline constexpr auto kPcKeys = std::to_array<PcKey>({
     {"Delete", 83, 0, 0},
 });
 
+// Where the key of this name stands in kPcKeys, or kNoPcKey. (Lookups go by index: sanitized
+// builds cannot compare addresses in a constant expression.)
+inline constexpr std::size_t kNoPcKey = kPcKeys.size();
+constexpr std::size_t pcKeyIndex(std::string_view name) {
+  for (std::size_t i = 0; i < kPcKeys.size(); ++i) {
+    if (kPcKeys[i].name == name) return i;
+  }
+  return kNoPcKey;
+}
+
 // The key of this name, or null.
 constexpr const PcKey* findPcKey(std::string_view name) {
-  for (const PcKey& key : kPcKeys) {
-    if (key.name == name) return &key;
-  }
-  return nullptr;
+  const std::size_t i = pcKeyIndex(name);
+  return i == kNoPcKey ? nullptr : &kPcKeys[i];
 }
 
 // The key of this name; in a constant expression an unknown name does not compile.
 constexpr const PcKey& pcKey(std::string_view name) {
-  const PcKey* key = findPcKey(name);
-  if (key == nullptr) throw "no PC key of this name";  // a compile error in constant evaluation
-  return *key;
+  const std::size_t i = pcKeyIndex(name);
+  if (i == kNoPcKey) throw "no PC key of this name";  // a compile error in constant evaluation
+  return kPcKeys[i];
 }
 
 // The key that types a character on the US layout, and whether Shift is held for it: the main
