@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 
 namespace {
 

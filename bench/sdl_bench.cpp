@@ -23,12 +23,13 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/core_picture.h"
-#include "frontend/core_signals.h"
-#include "frontend/headless.h"
-#include "frontend/sdl_display.h"
-#include "frontend/sdl_window.h"
+#include "frontend/common/pixel_frame.h"
+#include "frontend/headless/headless_host.h"
+#include "frontend/posix/exit_signals.h"
+#include "frontend/sdl/display.h"
+#include "frontend/sdl/window.h"
 #include "game/main_loop.h"
+#include "support/sdl_events.h"
 
 namespace {
 
@@ -282,24 +283,8 @@ void benchIdle() {
 
 // ---- The real game, driven by key events ----
 
-void pushKey(SDL_Scancode scancode, SDL_Keycode sym) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.sym = sym;
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
-
-void pushText(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-  SDL_PushEvent(&e);
-}
+using zr::testing::sdl::pushKey;
+using zr::testing::sdl::pushText;
 
 void typeLine(const char* text) {
   for (const char* p = text; *p != 0; ++p) {

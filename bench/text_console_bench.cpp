@@ -11,8 +11,8 @@
 
 #include "console/console.h"
 #include "console/pacing.h"
-#include "frontend/core_real_clock.h"
-#include "frontend/headless.h"
+#include "frontend/common/real_clock.h"
+#include "frontend/headless/headless_host.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/core_options.h"
-#include "frontend/core_signals.h"
-#include "frontend/sdl_window.h"
+#include "frontend/common/options.h"
+#include "frontend/posix/exit_signals.h"
+#include "frontend/sdl/window.h"
 #include "game/main_loop.h"
 
 #ifndef ZR_VERSION

@@ -20,12 +20,12 @@ void Console::sleepUntil(Micros deadline) {
 
 void Console::sleepRunningTraps(Micros deadline) {
   for (;;) {
-    const std::uint64_t handlersBefore = text_.handlersRun;
+    const std::uint64_t handlersBefore = keys_.handlersRun;
     runPendingTrap();
     if (host_.now() >= deadline) return;
     // A handler that has just run may have left a press pending (its own key pressed while it ran,
     // or another key): that one runs at the next step, not at the end of the wait.
-    if (text_.handlersRun == handlersBefore) sleepUntil(deadline);
+    if (keys_.handlersRun == handlersBefore) sleepUntil(deadline);
   }
 }
 

@@ -4,10 +4,10 @@
 // runs on the game's thread, except pressKey and renderAudio, which the front end calls from its
 // own threads.
 //
-// The operations are implemented by module: text_console.cpp (text screen, print model, keys, line
-// input), graphics.cpp (graphics screen, drawing strings), sound.cpp (note queue, tones, music
-// strings), numbers.cpp (clock and random numbers). console.cpp holds what they share: the host and
-// the waits.
+// The operations are implemented by module, each split along its jobs: text_console*.cpp (text
+// screen and print model; the keyboard; the line editor), graphics.cpp (graphics screen, drawing
+// strings), sound*.cpp (the waits; the note player; the music-string reader), numbers.cpp (clock
+// and random numbers). console.cpp holds what they share: the host and the waits.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_screen.h"
 #include "console/graphics.h"
 #include "console/host.h"
 #include "console/key_press.h"
@@ -94,8 +95,8 @@ class Console {
   // Writes the report of a usage error on a new line in attribute 7 and shows it.
   void reportUsageError(const UsageError& error);
 
-  // Inspection (game thread, tests).
-  const ScreenState& screen() const { return screen_; }
+  // Inspection (game thread, tests): the screen with the print model's working state.
+  const ConsoleScreen& screen() const { return screen_; }
   const SoundState& sound() const { return sound_; }
   Host& host() { return host_; }
 
@@ -133,9 +134,10 @@ class Console {
   void waitClockTicks(int changes);
 
   Host& host_;
-  ScreenState screen_;
+  ConsoleScreen screen_;
   bool screenChanged_ = true;
   TextConsoleState text_;
+  KeyboardState keys_;
   GraphicsState graphics_;
   SoundState sound_;
   RandomState random_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr {
 
@@ -13,5 +14,8 @@ char32_t cp437ToUnicode(std::uint8_t code);
 int unicodeToCp437(char32_t character);
 // A CP437 text as UTF-8, every byte shown as its glyph.
 std::string cp437ToUtf8(std::string_view text);
+// The CP437 codes of a UTF-8 text, in order: typed text as the PC keyboard delivers it. Characters
+// that code page 437 lacks, and bytes that are not well-formed UTF-8, are left out.
+std::vector<std::uint8_t> utf8ToCp437(std::string_view utf8);
 
 }  // namespace zr

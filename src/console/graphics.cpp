@@ -345,7 +345,7 @@ class DrawingString {
 
 // ---- Print model hooks ----
 
-void drawGlyph(ScreenState& screen, int row, int column, std::uint8_t character) {
+void drawGlyph(ConsoleScreen& screen, int row, int column, std::uint8_t character) {
   if (row < 1 || row > kRows || column < 1 || column * kCell > kPixelWidth) return;
   const int left = kCell * (column - 1);
   const int top = kCell * (row - 1);
@@ -356,18 +356,22 @@ void drawGlyph(ScreenState& screen, int row, int column, std::uint8_t character)
       screen.pixel(left + c, top + r) = ((bits >> (7 - c)) & 1) != 0 ? ink : 0;
     }
   }
+  screen.cell(row, column) = Cell{character, 7};
 }
 
-void scrollGraphicsText(ScreenState& screen) {
+void scrollGraphicsText(ConsoleScreen& screen) {
   // Text rows 2-24 (pixel rows 8-191) move up one row; row 24 is cleared; row 25 stays.
   auto* const pixels = screen.pixels.data();
   constexpr std::ptrdiff_t kRowBytes = kCell * kPixelWidth;
   std::copy(pixels + kRowBytes, pixels + 24 * kRowBytes, pixels);
   std::fill(pixels + 23 * kRowBytes, pixels + 24 * kRowBytes, std::uint8_t{0});
+  std::copy(screen.cells.begin() + 1, screen.cells.begin() + 24, screen.cells.begin());
+  screen.cells[23].fill(Cell{});
 }
 
-void clearGraphics(ScreenState& screen, GraphicsState& pen) {
+void clearGraphics(ConsoleScreen& screen, GraphicsState& pen) {
   screen.pixels.fill(0);
+  for (auto& row : screen.cells) row.fill(Cell{});
   screen.cursorRow = 1;
   screen.cursorColumn = 1;
   screen.wrapPending = false;
@@ -375,7 +379,7 @@ void clearGraphics(ScreenState& screen, GraphicsState& pen) {
   pen.pointY = kCentreY;
 }
 
-void setGraphicsColor(ScreenState& screen, GraphicsState& pen, OptNumber background,
+void setGraphicsColor(ConsoleScreen& screen, GraphicsState& pen, OptNumber background,
                       OptNumber palette, OptNumber textColour) {
   if (background) screen.background = floorMod(toWhole(*background), 16);
   if (palette) {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "console/console_screen.h"
 #include "console/number.h"
-#include "console/screen_state.h"
 
 namespace zr {
 
@@ -21,12 +21,13 @@ struct GraphicsState {
 extern const std::uint8_t kGlyphRows[256][8];
 
 // Print model hooks, graphics mode: draw a character into its 8x8 cell (glyph in the graphics text
-// colour, the rest of the cell colour 0); scroll text rows 1-24 (pixel rows 8-191 up by 8, 184-191
-// cleared); clear the whole picture (current point to the centre); setColor's graphics meaning.
-void drawGlyph(ScreenState& screen, int row, int column, std::uint8_t character);
-void scrollGraphicsText(ScreenState& screen);
-void clearGraphics(ScreenState& screen, GraphicsState& pen);
-void setGraphicsColor(ScreenState& screen, GraphicsState& pen, OptNumber background,
+// colour, the rest of the cell colour 0) and keep it in the cell; scroll text rows 1-24 (pixel rows
+// 8-191 up by 8, 184-191 cleared, and their characters with them); clear the whole picture and its
+// characters (current point to the centre); setColor's graphics meaning.
+void drawGlyph(ConsoleScreen& screen, int row, int column, std::uint8_t character);
+void scrollGraphicsText(ConsoleScreen& screen);
+void clearGraphics(ConsoleScreen& screen, GraphicsState& pen);
+void setGraphicsColor(ConsoleScreen& screen, GraphicsState& pen, OptNumber background,
                       OptNumber palette, OptNumber textColour);
 
 }  // namespace zr

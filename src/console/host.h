@@ -36,8 +36,8 @@ class Host {
   // Any thread: ends the current sleepUntil early.
   virtual void wake() = 0;
 
-  // Game thread, just before it sleeps: the screen changed; show this picture. The host copies what
-  // it needs before returning.
+  // Game thread, just before it sleeps: the screen changed; show this picture (what a person sees,
+  // nothing of the print model's working state). The host copies what it needs before returning.
   virtual void present(const ScreenState& screen) = 0;
 };
 

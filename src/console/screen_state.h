@@ -1,6 +1,8 @@
 #pragma once
-// What a front end shows: the text grid or the pixel buffer with its colours, the border and the
-// cursor.
+// What a person sees, as the console hands it to a front end (Host::present): the mode, the text
+// grid or the pixel buffer with its colours, the border and the cursor. Two screens compare equal
+// exactly when they hold the same picture; the print model's working state (console_screen.h) is
+// not part of it.
 
 #include <array>
 #include <cstdint>
@@ -23,27 +25,24 @@ struct Cell {
 
 struct ScreenState {
   ScreenMode mode = ScreenMode::text;
-  bool modeSet = false;  // false until the layer first sets a mode of its own
-  int width = 80;        // 40 or 80 text columns; graphics mode has 40
+  int width = 80;  // 40 or 80 text columns; graphics mode has 40
 
   int cursorRow = 1;  // 1-25
   int cursorColumn = 1;
-  bool wrapPending = false;
   bool cursorVisible = false;  // shown only while a line is being typed
-  bool keyLineShown = false;
 
-  std::uint8_t attribute = 7;
-  int border = 0;  // 0-15
+  int border = 0;  // 0-15; graphics mode shows colour 0 around the picture instead
 
-  // Text grid, row-major; only the first `width` columns of each row are in use.
+  // Text grid, row-major; only the first `width` columns of each row are in use, the rest stay
+  // blank. In graphics mode each cell holds the character last printed there (attribute 7), so a
+  // front end that cannot show pixels well can show the graphics screen's text as text.
   std::array<std::array<Cell, kMaxColumns>, kRows> cells{};
 
   // Graphics mode: colours 0-3; 0 shows `background` (0-15), 1-3 the palette (0: green, red, brown;
-  // 1: cyan, magenta, light grey).
+  // 1: cyan, magenta, light grey). A text screen's pixels are all 0.
   std::array<std::uint8_t, kPixelWidth * kPixelHeight> pixels{};
   int background = 0;
   int palette = 1;
-  int graphicsTextColour = 3;
 
   std::uint8_t& pixel(int x, int y) {
     return pixels[static_cast<std::size_t>(y * kPixelWidth + x)];
@@ -53,6 +52,8 @@ struct ScreenState {
   }
   Cell& cell(int row, int column) { return cells[row - 1][column - 1]; }  // 1-based
   const Cell& cell(int row, int column) const { return cells[row - 1][column - 1]; }
+
+  friend bool operator==(const ScreenState&, const ScreenState&) = default;
 };
 
 }  // namespace zr

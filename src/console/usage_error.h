@@ -1,9 +1,12 @@
 #pragma once
 // The one seam of usage errors: the layer throws UsageError; tests catch it, the program's own
-// handler reports it on the screen and on standard error (Console::reportUsageError) and ends the
-// program.
+// handler reports it on the screen (Console::reportUsageError) and ends the program, and the
+// program's entry writes it on standard error.
 
+#include <cstdint>
 #include <string>
+
+#include "console/number.h"
 
 namespace zr {
 
@@ -19,6 +22,14 @@ struct UsageError {
 
 [[noreturn]] inline void usageError(const char* location) {
   throw UsageError{5, location};
+}
+
+// A whole-number argument that must lie in [low, high]; anything else is a usage error of
+// `operation`.
+inline int wholeIn(Number value, int low, int high, const char* operation) {
+  const std::int64_t n = toWhole(value);
+  if (n < low || n > high) usageError(operation);
+  return static_cast<int>(n);
 }
 
 }  // namespace zr

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 
 namespace zr {
 namespace {

@@ -55,5 +55,29 @@ TEST(Cp437, TextAsUtf8) {
   EXPECT_EQ(cp437ToUtf8("\xE6"), "\u00B5");
 }
 
+using Codes = std::vector<std::uint8_t>;
+
+TEST(Utf8ToCp437, MapsTypedCharactersToTheirCodes) {
+  struct Case {
+    const char* utf8;
+    Codes codes;
+  };
+  const Case cases[] = {
+      {"a", {97}},
+      {"Z 9", {90, 32, 57}},
+      {"\xC3\xA0\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2\xC3\xB9",
+       {133, 138, 130, 141, 149, 151}},  // àèéìòù
+      {"\xC2\xA3", {156}},               // £
+      {"\xE2\x82\xAC", {}},              // € has no code in code page 437
+      {"x\xE2\x82\xACy", {120, 121}},
+      {"\xF0\x9F\x98\x80", {}},  // an emoji: left out
+      {"\xC3", {}},              // cut short
+      {"\xA8q", {113}},          // a stray continuation byte
+      {"\xC0\xAF", {}},          // an overlong form
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8ToCp437(c.utf8), c.codes) << "text \"" << c.utf8 << '"';
+}
+
 }  // namespace
 }  // namespace zr

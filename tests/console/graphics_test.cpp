@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
+#include "support/screen_dump.h"
 
 namespace zr {
 namespace {
@@ -44,7 +45,7 @@ class Graphics : public ::testing::Test {
  protected:
   Graphics() { console.setGraphicsMode(); }
 
-  const ScreenState& screen() const { return console.screen(); }
+  const ConsoleScreen& screen() const { return console.screen(); }
 
   // A window of pixels, one text line per pixel row: '.' for colour 0, else the colour's digit.
   std::string window(int left, int top, int width, int height) const {
@@ -766,6 +767,32 @@ TEST_F(Graphics, ScrollMovesTextRowsUpAndKeepsRowTwentyFive) {
   for (int y = 184; y < 192; ++y) {
     for (int x = 0; x < kPixelWidth; ++x) ASSERT_EQ(screen().pixel(x, y), 0) << x << "," << y;
   }
+}
+
+// The shown screen keeps the graphics screen's text as characters too, for a front end that shows
+// it as text: printed, scrolled with the rows, cleared with the picture.
+TEST_F(Graphics, CellsKeepTheCharactersLastPrinted) {
+  console.locate(3, 35);
+  console.printText("ARRIVO");
+  console.locate(4, 1);
+  console.printText("IVO");
+  EXPECT_EQ(testing::screenRow(screen(), 3), std::string(34, ' ') + "ARRIVO");
+  EXPECT_EQ(testing::screenRow(screen(), 4), "IVO");
+  console.locate(25, 1);
+  console.printText("Via");
+  console.plot(100, 27, 2);  // drawing over a cell leaves its character
+  EXPECT_EQ(screen().cell(4, 13).character, ' ');
+  EXPECT_EQ(screen().cell(4, 1), (Cell{'I', 7}));
+
+  console.locate(24, 1);
+  console.newLine();  // rows 2-24 move up; row 25 stays
+  EXPECT_EQ(testing::screenRow(screen(), 2), std::string(34, ' ') + "ARRIVO");
+  EXPECT_EQ(testing::screenRow(screen(), 3), "IVO");
+  EXPECT_EQ(testing::screenRow(screen(), 24), "");
+  EXPECT_EQ(testing::screenRow(screen(), 25), "Via");
+
+  console.clearScreen();
+  for (int row = 1; row <= kRows; ++row) EXPECT_EQ(testing::screenRow(screen(), row), "") << row;
 }
 
 }  // namespace

@@ -9,23 +9,15 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
+#include "support/notes.h"
 
 namespace zr {
 namespace {
 
 using sound::tickStart;
 
-std::string show(const Note& n) {
-  return "{" + std::to_string(n.divisor) + ", " + std::to_string(n.sounding) + ", " +
-         std::to_string(n.silent) + "}";
-}
-
-std::string show(const std::vector<Note>& notes) {
-  std::string text;
-  for (const Note& n : notes) text += show(n) + " ";
-  return text;
-}
+using testing::show;
 
 // The notes started so far, each expected to start where the previous one ended.
 std::vector<Note> playedGapless(const Console& console, std::int64_t firstStart = 0) {
@@ -316,51 +308,13 @@ TEST_F(SoundTest, GameTunesPlayAsWrittenAndReturnTenTicksBeforeTheirEnd) {
   }
 }
 
-TEST_F(SoundTest, MusicStringNotes) {
-  const struct {
-    const char* music;
-    const char* notes;
-  } cases[] = {
-      {"G", "{753, 255, 36} "},  // 291 ticks: 12052 >> 4
-      {"g", "{753, 255, 36} "},
-      {"T255L64C", "{1129, 7, 1} "},     // W = 548, 548 / 64 = 8
-      {"T32L1C", "{1129, 3823, 546} "},  // W = 4369 (139825 / 32 = 4369.5)
-      {"C#", "{1063, 255, 36} "},
-      {"C+", "{1063, 255, 36} "},
-      {"D-", "{1063, 255, 36} "},
-      {"B-A#", "{638, 255, 36} {638, 255, 36} "},
-      {"O6>C", "{282, 255, 36} "},  // stays in octave 6
-      {"O0<C", "{18078, 255, 36} "},
-      {"O0B", "{9642, 255, 36} "},
-      {"C8", "{1129, 127, 18} "},
-      {"C64", "{1129, 16, 2} "},
-      {"C.", "{1129, 382, 54} "},    // 291 + 145
-      {"C..", "{1129, 445, 63} "},   // 291 + 145 + 72
-      {"C8.", "{1129, 190, 27} "},   // 145 + 72
-      {"L2C", "{1129, 510, 72} "},   // 582
-      {"MSC", "{1129, 146, 145} "},  // staccato: silent half
-      {"MLC", "{1129, 291, 0} "},    // legato: no silent part
-      {"P4", "{36, 255, 36} "},
-      {"P", "{36, 255, 36} "},
-      {"P8.", "{36, 190, 27} "},  // 145 + 72 = 217
-      {"MSP", "{36, 146, 145} "},
-      {"N0", "{36, 255, 36} "},
-      {"N1", "{18078, 255, 36} "},
-      {"N49", "{1129, 255, 36} "},
-      {"N84", "{150, 255, 36} "},
-      {"L8N49.", "{1129, 190, 27} "},
-      {"c, d;\te\n f", "{1129, 255, 36} {1004, 255, 36} {903, 255, 36} {847, 255, 36} "},
-      {"C 8", "{1129, 127, 18} "},
-      {"M N C", "{1129, 255, 36} "},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    frontend::HeadlessHost caseHost;
-    Console caseConsole(caseHost);
-    caseConsole.playMusic(std::string("MB") + c.music);
-    EXPECT_EQ(caseHost.now(), 0) << c.music;  // background: returns at once
-    EXPECT_EQ(show(caseConsole.sound().queuedNotes()), c.notes) << c.music;
-  }
+// The notes of each command are read by readMusic (sound_music_test.cpp); here, what playMusic does
+// with them.
+TEST_F(SoundTest, BackgroundMusicQueuesTheNotesReadAndReturnsAtOnce) {
+  console.playMusic("MBc, d;\te\n f");
+  EXPECT_EQ(host.now(), 0);
+  EXPECT_EQ(show(console.sound().queuedNotes()),
+            "{1129, 255, 36} {1004, 255, 36} {903, 255, 36} {847, 255, 36} ");
 }
 
 TEST_F(SoundTest, MusicSettingsAreKeptBetweenStrings) {

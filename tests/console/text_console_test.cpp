@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "support/screen_dump.h"
 
 namespace zr {
@@ -23,7 +23,7 @@ struct TextScreen : ::testing::Test {
     console.setTextMode();
     console.setWidth(static_cast<Number>(width));
   }
-  const ScreenState& screen() const { return console.screen(); }
+  const ConsoleScreen& screen() const { return console.screen(); }
   std::string row(int r) const { return screenRow(screen(), r); }
 
   frontend::HeadlessHost host;
@@ -431,7 +431,7 @@ TEST_F(TextScreen, PrintModel) {
     fresh.setTextMode();
     fresh.setWidth(static_cast<Number>(c.width));
     c.act(fresh);
-    const ScreenState& s = fresh.screen();
+    const ConsoleScreen& s = fresh.screen();
     EXPECT_EQ(s.cursorRow, c.row);
     EXPECT_EQ(s.cursorColumn, c.column);
     EXPECT_EQ(s.wrapPending, c.wrapPending);
@@ -734,15 +734,14 @@ TEST_F(TextScreen, ArgumentsOutOfRangeAreUsageErrors) {
 
 TEST_F(TextScreen, ArgumentsAtTheLimitsAreAccepted) {
   start(80);
-  console.setColor(31, 15, 15);
-  console.locate(25, 80);
-  console.bindKey(31, "x");
-  console.bindKey(15, "\x04\x46");
-  console.onKeyTrap(31, [] {});
-  console.enableKeyTrap(1);
-  console.setWidth(40);
-  console.locate(1, 40);
-  SUCCEED();
+  EXPECT_NO_THROW(console.setColor(31, 15, 15));
+  EXPECT_NO_THROW(console.locate(25, 80));
+  EXPECT_NO_THROW(console.bindKey(31, "x"));
+  EXPECT_NO_THROW(console.bindKey(15, "\x04\x46"));
+  EXPECT_NO_THROW(console.onKeyTrap(31, [] {}));
+  EXPECT_NO_THROW(console.enableKeyTrap(1));
+  EXPECT_NO_THROW(console.setWidth(40));
+  EXPECT_NO_THROW(console.locate(1, 40));
 }
 
 TEST_F(TextScreen, UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown) {
@@ -751,7 +750,11 @@ TEST_F(TextScreen, UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown) {
   console.locate(5, 10);
   console.printText("text");
   const int before = host.presentCount();
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
   console.reportUsageError(UsageError{5, "setColor"});
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the console writes to no stream";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the console writes to no stream";
   EXPECT_EQ(row(6), "Error 5 at pgm-ctr:setColor");
   EXPECT_EQ(screen().cell(6, 1).attribute, 7);
   EXPECT_EQ(host.presentCount(), before + 1);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 
 namespace zr::game {
 namespace {

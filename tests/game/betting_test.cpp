@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "game/game_run.h"
 #include "support/screen_dump.h"
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "game/game_run.h"
+#include "support/headless_console.h"
 #include "support/screen_dump.h"
 
 namespace zr::game {
@@ -24,9 +25,8 @@ struct Player {
 };
 
 // The cash screen on its own, on the 80-column text screen the betting round leaves.
-struct CashScreenSetUp {
+struct CashScreenSetUp : testing::HeadlessConsole {
   CashScreenSetUp() {
-    host.attach(console);
     host.setTimeLimit(Micros{120} * kSecond);
     console.setTextMode();
     console.setWidth(80);
@@ -40,8 +40,6 @@ struct CashScreenSetUp {
     }
   }
 
-  frontend::HeadlessHost host;
-  Console console{host};
   Game game{console, {}};
 };
 

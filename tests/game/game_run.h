@@ -10,29 +10,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "game/game_state.h"
 #include "game/main_loop.h"
+#include "support/headless_console.h"
+#include "support/keys.h"
 
 namespace zr::testing {
-
-// Key presses as the PC keyboard reports them.
-namespace keys {
-inline KeyPress character(char c) {
-  return KeyPress{static_cast<std::uint8_t>(c), 0, 0};
-}
-inline constexpr KeyPress enter{13, scan::enter, 0};
-inline constexpr KeyPress escape{27, scan::escape, 0};
-inline constexpr KeyPress backspace{8, scan::backspace, 0};
-inline constexpr KeyPress f(int n) {
-  return KeyPress{0, static_cast<std::uint8_t>(scan::f1 + n - 1), 0};
-}
-inline constexpr KeyPress up{0, scan::up, 0};
-inline constexpr KeyPress ctrlBreak{0, scan::scrollLock, shift::ctrl};
-inline constexpr KeyPress ctrlZ{26, 44, shift::ctrl};
-inline constexpr KeyPress alt175{175, 0,
-                                 shift::alt};  // Alt held while typing 1, 7, 5 on the keypad
-}  // namespace keys
 
 // A headless host that ends the program (ProgramExit) once the script has run out and a grace time
 // has passed, so a test sees the screen where the program waits for the next key.
@@ -84,19 +68,8 @@ inline int beepCount(const Console& console) {
 }
 
 // One run of the program on a game record the test can look into.
-struct GameRun {
-  explicit GameRun(Micros timeOfDay = frontend::HeadlessHost::kNoon) : host(timeOfDay) {
-    host.attach(console);
-  }
-
-  // A key pressed once the program waits for one.
-  void press(KeyPress key, Micros delay = 50'000) { host.pressWhenIdle(key, delay); }
-  void press(char c) { press(keys::character(c)); }
-  // A line typed and entered.
-  void type(std::string_view line) {
-    for (const char c : line) press(c);
-    press(keys::enter);
-  }
+struct GameRun : ConsoleOn<ScriptedHost> {
+  explicit GameRun(Micros timeOfDay = frontend::HeadlessHost::kNoon) : ConsoleOn(timeOfDay) {}
 
   // Runs the program. True when it ended at Esc on the menu; false when the script ran out and the
   // grace time passed (the screen then shows where the program waits).
@@ -111,8 +84,6 @@ struct GameRun {
 
   int beeps() const { return beepCount(console); }
 
-  ScriptedHost host;
-  Console console{host};
   game::Game game{console, {}};
 };
 

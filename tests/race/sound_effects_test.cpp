@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
+#include "support/notes.h"
 
 namespace zr::race {
 namespace {
@@ -25,16 +26,7 @@ Note musicNote(std::uint16_t divisor, std::uint32_t length) {
   return Note{divisor, length - length / 8, static_cast<std::uint16_t>(length / 8)};
 }
 
-std::string show(const Note& n) {
-  return "{" + std::to_string(n.divisor) + ", " + std::to_string(n.sounding) + ", " +
-         std::to_string(n.silent) + "}";
-}
-
-std::string show(const std::vector<Note>& notes) {
-  std::string text;
-  for (const Note& n : notes) text += show(n) + " ";
-  return text;
-}
+using testing::show;
 
 enum class Return { atOnce, pacedByTheQueue, whenPlayed };
 

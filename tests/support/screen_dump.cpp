@@ -57,17 +57,25 @@ std::filesystem::path projectRoot() {
 
 }  // namespace
 
-std::string dumpScreen(const ScreenState& screen) {
+namespace {
+
+// The dump of what is shown, with the print model's working state where the console's own screen
+// was given.
+std::string dump(const ScreenState& screen, const ConsoleScreen* working) {
   std::ostringstream out;
   const bool graphics = screen.mode == ScreenMode::graphics;
   out << (graphics ? "graphics " : "text ") << screen.width << "x" << kRows << "  border "
       << screen.border << "  cursor " << screen.cursorRow << "," << screen.cursorColumn
-      << (screen.cursorVisible ? " shown" : " hidden")
-      << (screen.wrapPending ? "  wrap pending" : "") << (screen.keyLineShown ? "  key line" : "")
-      << "\n";
+      << (screen.cursorVisible ? " shown" : " hidden");
+  if (working != nullptr) {
+    out << (working->wrapPending ? "  wrap pending" : "")
+        << (working->keyLineShown ? "  key line" : "");
+  }
+  out << "\n";
   if (graphics) {
-    out << "background " << screen.background << "  palette " << screen.palette << "  text colour "
-        << screen.graphicsTextColour << "\n";
+    out << "background " << screen.background << "  palette " << screen.palette;
+    if (working != nullptr) out << "  text colour " << working->graphicsTextColour;
+    out << "\n";
     return out.str();
   }
 
@@ -96,6 +104,26 @@ std::string dumpScreen(const ScreenState& screen) {
   return out.str();
 }
 
+void expectDumpMatchesFixture(const std::string& actual, const std::string& fixturePath);
+
+}  // namespace
+
+std::string dumpScreen(const ScreenState& screen) {
+  return dump(screen, nullptr);
+}
+
+std::string dumpScreen(const ConsoleScreen& screen) {
+  return dump(screen, &screen);
+}
+
+void expectScreenMatchesFixture(const ScreenState& screen, const std::string& fixturePath) {
+  expectDumpMatchesFixture(dumpScreen(screen), fixturePath);
+}
+
+void expectScreenMatchesFixture(const ConsoleScreen& screen, const std::string& fixturePath) {
+  expectDumpMatchesFixture(dumpScreen(screen), fixturePath);
+}
+
 std::string screenRow(const ScreenState& screen, int row) {
   std::string bytes;
   for (int column = 1; column <= screen.width; ++column) {
@@ -105,10 +133,11 @@ std::string screenRow(const ScreenState& screen, int row) {
   return cp437ToUtf8(bytes);
 }
 
-void expectScreenMatchesFixture(const ScreenState& screen, const std::string& fixturePath) {
+namespace {
+
+void expectDumpMatchesFixture(const std::string& actual, const std::string& fixturePath) {
   std::filesystem::path path(fixturePath);
   if (path.is_relative()) path = projectRoot() / path;
-  const std::string actual = dumpScreen(screen);
 
   const char* update = std::getenv("ZR_UPDATE_FIXTURES");
   if (update != nullptr && std::string_view(update) == "1") {
@@ -146,5 +175,7 @@ void expectScreenMatchesFixture(const ScreenState& screen, const std::string& fi
   }
   ADD_FAILURE() << diff.str();
 }
+
+}  // namespace
 
 }  // namespace zr::testing

@@ -25,17 +25,22 @@
 
 #include <string>
 
+#include "console/console_screen.h"
 #include "console/screen_state.h"
 
 namespace zr::testing {
 
-// The whole screen as text, one line per row of the dump, each ending in '\n'.
+// The whole screen as text, one line per row of the dump, each ending in '\n'. The console's own
+// screen adds its working state (wrap pending, the key line, the graphics text colour); a screen a
+// host was handed has only what is shown.
 std::string dumpScreen(const ScreenState& screen);
+std::string dumpScreen(const ConsoleScreen& screen);
 
 // The text of one row (1-25) as UTF-8, trailing blanks removed: for short checks in unit tests.
 std::string screenRow(const ScreenState& screen, int row);
 
 // Compares dumpScreen(screen) with the fixture file; see above.
 void expectScreenMatchesFixture(const ScreenState& screen, const std::string& fixturePath);
+void expectScreenMatchesFixture(const ConsoleScreen& screen, const std::string& fixturePath);
 
 }  // namespace zr::testing

@@ -1,0 +1,53 @@
+#include "frontend/common/real_clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace zr::frontend {
+
+Micros RealClock::now() const {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Micros RealClock::timeOfDay() const {
+  using namespace std::chrono;
+  const auto wall = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(wall);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto micros = duration_cast<microseconds>(wall.time_since_epoch()).count() % 1'000'000;
+  const Micros sinceMidnight =
+      ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * Micros{1'000'000} + micros;
+  return sinceMidnight % kMicrosPerDay;  // a leap second folds into the last one
+}
+
+void RealClock::sleepUntil(Micros deadline) {
+  std::unique_lock lock(mutex_);
+  if (exit_) throw ProgramExit{};
+  const auto remaining = deadline - now();
+  if (remaining > 0 && !woken_) {
+    wakeup_.wait_for(lock, std::chrono::microseconds(remaining),
+                     [this] { return woken_ || exit_.load(); });
+  }
+  woken_ = false;
+  if (exit_) throw ProgramExit{};
+}
+
+void RealClock::wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  wakeup_.notify_all();
+}
+
+void RealClock::requestExit() {
+  {
+    std::lock_guard lock(mutex_);
+    exit_ = true;
+  }
+  wakeup_.notify_all();
+}
+
+}  // namespace zr::frontend

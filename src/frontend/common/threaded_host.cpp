@@ -1,0 +1,49 @@
+#include "frontend/common/threaded_host.h"
+
+namespace zr::frontend {
+
+ThreadedHost::ThreadedHost(std::function<void()> screenChanged)
+    : screenChanged_(std::move(screenChanged)) {}
+
+ThreadedHost::~ThreadedHost() {
+  stop();
+}
+
+void ThreadedHost::present(const ScreenState& screen) {
+  {
+    std::lock_guard lock(mutex_);
+    if (screen == latest_) return;
+    latest_ = screen;
+    changed_ = true;
+  }
+  if (screenChanged_) screenChanged_();
+}
+
+void ThreadedHost::start(Console& console, Program program, std::ostream& errors,
+                         std::function<void(ProgramEnd)> ended) {
+  console_ = &console;
+  program_ =
+      std::thread([&console, &errors, program = std::move(program), ended = std::move(ended)] {
+        const ProgramEnd end = runProgramGuarded(console, program, errors);
+        if (ended) ended(end);
+      });
+}
+
+void ThreadedHost::press(KeyPress press) {
+  if (console_ != nullptr) console_->pressKey(press);
+}
+
+void ThreadedHost::stop() {
+  requestExit();
+  if (program_.joinable()) program_.join();
+}
+
+bool ThreadedHost::take(ScreenState& out) {
+  std::lock_guard lock(mutex_);
+  if (!changed_) return false;
+  out = latest_;
+  changed_ = false;
+  return true;
+}
+
+}  // namespace zr::frontend

@@ -1,0 +1,64 @@
+#pragma once
+// The host of a front end whose own thread draws and reads keys while the program runs on a thread
+// of its own. Time and sleeps come from the real clock. Screens are handed over through a mailbox:
+// the program's thread publishes the screen whenever it is about to wait (so a picture never shows
+// half a step of the game), and the front end's thread takes the latest one. Key presses are
+// handed the other way, to the running program's console.
+
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+#include "console/console.h"
+#include "console/host.h"
+#include "console/key_press.h"
+#include "console/screen_state.h"
+#include "frontend/common/program_run.h"
+#include "frontend/common/real_clock.h"
+
+namespace zr::frontend {
+
+class ThreadedHost : public Host {
+ public:
+  // `screenChanged` is called on the program's thread after a screen that looks different was
+  // published: it wakes the front end's thread. It must not call back into the host.
+  explicit ThreadedHost(std::function<void()> screenChanged);
+  ThreadedHost(const ThreadedHost&) = delete;
+  ThreadedHost& operator=(const ThreadedHost&) = delete;
+  ~ThreadedHost() override;  // stops the program if it still runs
+
+  Micros now() override { return clock_.now(); }
+  Micros timeOfDay() override { return clock_.timeOfDay(); }
+  void sleepUntil(Micros deadline) override { clock_.sleepUntil(deadline); }
+  void wake() override { clock_.wake(); }
+  // Copies the screen if it differs from the last one published.
+  void present(const ScreenState& screen) override;
+
+  // Runs the program on a thread of its own, on `console` (which must run on this host), guarded by
+  // runProgramGuarded with `errors`; `ended` is called on that thread with how the program ended.
+  void start(Console& console, Program program, std::ostream& errors,
+             std::function<void(ProgramEnd)> ended);
+  // Front end's thread: a key press for the program started.
+  void press(KeyPress press);
+  // Ends every current and later sleep of the program and waits for its thread.
+  void stop();
+
+  // Front end's thread: copies the latest screen into `out` if it changed since the last take.
+  bool take(ScreenState& out);
+
+  // Any thread (not a signal handler): every current and later sleep of the program ends it.
+  void requestExit() { clock_.requestExit(); }
+  bool exitRequested() const { return clock_.exitRequested(); }
+
+ private:
+  RealClock clock_;
+  std::function<void()> screenChanged_;
+  std::mutex mutex_;
+  ScreenState latest_;
+  bool changed_ = false;
+  Console* console_ = nullptr;  // set before the program's thread starts
+  std::thread program_;
+};
+
+}  // namespace zr::frontend

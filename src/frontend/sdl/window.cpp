@@ -1,0 +1,218 @@
+#include "frontend/sdl/window.h"
+
+#include <algorithm>
+
+#include "frontend/sdl/audio.h"
+
+namespace zr::frontend {
+
+int automaticScale(int usableWidth, int usableHeight) {
+  constexpr int kDecorations = 48;  // title bar and frame the window manager adds
+  const int fit =
+      std::min(usableWidth / kWindowUnitWidth, (usableHeight - kDecorations) / kWindowUnitHeight);
+  return std::clamp(fit, 1, 3);
+}
+
+WindowFrontEnd::WindowFrontEnd() : host_([this] { wakeDrawing(); }) {}
+
+WindowFrontEnd::~WindowFrontEnd() {
+  sdlReady_ = false;
+  display_.reset();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_Quit();
+}
+
+bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM are watched by the program
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  // With no display SDL falls back on drivers that draw nowhere; they are for tests, used only when
+  // asked for by name.
+  const std::string driver =
+      SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      (requested == nullptr || SDL_strcasecmp(requested, driver.c_str()) != 0)) {
+    error = "no screen to open a window on";
+    return false;
+  }
+  int scale = options.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, 3 * kWindowUnitWidth, 3 * kWindowUnitHeight + 48};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    scale = automaticScale(usable.w, usable.h);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("ZEMBO RACE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             scale * kWindowUnitWidth, scale * kWindowUnitHeight, flags);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kWindowUnitWidth, kWindowUnitHeight);
+  display_ = makeDisplay(window_, error);
+  if (display_ == nullptr) return false;
+  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  wakeEvent_ = SDL_RegisterEvents(2);
+  endedEvent_ = wakeEvent_ + 1;
+  // Events the window has no use for would only wake the drawing thread.
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                            SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_TEXTEDITING}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+  SDL_StartTextInput();
+  sdlReady_ = true;
+  return true;
+}
+
+void WindowFrontEnd::wakeDrawing() {
+  if (!sdlReady_ || wakePending_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+void WindowFrontEnd::requestQuit(int status) {
+  int none = -1;
+  quitStatus_.compare_exchange_strong(none, status);
+  host_.requestExit();
+  if (sdlReady_) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  }
+}
+
+void WindowFrontEnd::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
+  Console console(host_);
+  AudioOutput audio;
+  std::string audioError;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    audioError = SDL_GetError();
+  } else if (!audio.open(console, audioError)) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  console.useAudioDevice(audio.isOpen());
+  if (!audio.isOpen()) {
+    errors << "zembo-race: no audio device (" << audioError << "); playing in silence\n"
+           << std::flush;
+  }
+  audio.start();
+
+  host_.start(console, program, errors, [this](ProgramEnd end) {
+    SDL_Event event{};
+    event.type = endedEvent_;
+    event.user.code = static_cast<Sint32>(end);
+    SDL_PushEvent(&event);
+  });
+
+  KeyTranslator keys;
+  ScreenState shown;
+  Frame frame;
+  Frame onScreen;
+  Phase lastPhase = phaseAt(host_.now());
+  bool redraw = true;
+  bool waitingForKey = false;  // a usage error is shown: any key ends the program
+  bool programRunning = true;
+  bool quit = quitStatus_ >= 0;
+  int status = 0;
+
+  const auto deliver = [&] {
+    for (const KeyPress& press : keys.takePresses()) {
+      if (waitingForKey) {
+        quit = true;
+        status = 1;
+      } else if (programRunning) {
+        host_.press(press);
+      }
+    }
+  };
+  const auto handle = [&](const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+      quit = true;
+      status = waitingForKey ? 1 : 0;
+    } else if (event.type == wakeEvent_) {
+      wakePending_ = false;
+    } else if (event.type == endedEvent_) {
+      programRunning = false;
+      if (static_cast<ProgramEnd>(event.user.code) == ProgramEnd::usageError) {
+        waitingForKey = true;
+      } else {
+        quit = true;
+      }
+    } else if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keys.reset();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          redraw = true;
+          break;
+        default:
+          break;
+      }
+    } else if (event.type == SDL_RENDER_DEVICE_RESET) {
+      display_->reset();
+      redraw = true;
+    } else if (event.type == SDL_RENDER_TARGETS_RESET) {
+      redraw = true;
+    } else if (keys.feed(event) == KeyTranslator::Command::toggleFullscreen) {
+      toggleFullscreen();
+      redraw = true;
+    }
+    deliver();
+  };
+
+  while (!quit) {
+    // Sleep until an event arrives or the next blink or cursor phase the screen shows is due.
+    SDL_Event event;
+    int got = 0;
+    if (const auto turn = nextPhaseChange(host_.now(), phaseUse(shown))) {
+      const auto wait = (*turn - host_.now() + 999) / 1000 + 1;
+      got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<Micros>(1, wait)));
+    } else {
+      got = SDL_WaitEvent(&event);
+    }
+    while (got != 0 && !quit) {
+      handle(event);
+      got = SDL_PollEvent(&event);
+    }
+    keys.endOfBatch();
+    if (quit) break;
+
+    const bool changed = host_.take(shown);
+    const Phase phase = phaseAt(host_.now());
+    if (changed || redraw || phase != lastPhase) {
+      renderFrame(shown, phase, frame);
+      // Draw only what looks different: the same screen published again, or a phase turning where
+      // nothing blinks, costs no drawing.
+      if (redraw || frame != onScreen) {
+        display_->show(frame, redraw);
+        std::swap(frame, onScreen);
+      }
+      redraw = false;
+      lastPhase = phase;
+    }
+  }
+
+  if (quitStatus_ >= 0) status = quitStatus_;
+  host_.stop();
+  audio.close();
+  return status;
+}
+
+}  // namespace zr::frontend

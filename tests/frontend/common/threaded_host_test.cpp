@@ -1,0 +1,106 @@
+#include "frontend/common/threaded_host.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+#include "console/console_screen.h"
+
+namespace zr::frontend {
+namespace {
+
+TEST(ThreadedHost, HandsOnAScreenOnlyWhenItLooksDifferent) {
+  int wakes = 0;
+  ThreadedHost host([&] { ++wakes; });
+  ScreenState taken;
+  EXPECT_FALSE(host.take(taken));
+
+  ConsoleScreen screen;
+  screen.modeSet = true;
+  screen.cell(23, 7) = {'S', 0x4A};
+  host.present(screen);
+  EXPECT_EQ(wakes, 1);
+  ASSERT_TRUE(host.take(taken));
+  EXPECT_EQ(taken.cell(23, 7), (Cell{'S', 0x4A}));
+  EXPECT_FALSE(host.take(taken));
+
+  // The menu writes the same status line again and again: nothing to draw.
+  screen.attribute = 0x4A;
+  host.present(screen);
+  EXPECT_EQ(wakes, 1);
+  EXPECT_FALSE(host.take(taken));
+
+  // Two changes before the drawing thread looks: it sees the last one.
+  screen.cell(23, 7).character = 'T';
+  host.present(screen);
+  screen.cell(23, 7).character = 'U';
+  host.present(screen);
+  EXPECT_EQ(wakes, 3);
+  ASSERT_TRUE(host.take(taken));
+  EXPECT_EQ(taken.cell(23, 7).character, 'U');
+}
+
+TEST(ThreadedHost, ExitRequestEndsEverySleep) {
+  ThreadedHost host([] {});
+  host.requestExit();
+  EXPECT_TRUE(host.exitRequested());
+  EXPECT_THROW(host.sleepUntil(host.now() + 1'000'000), ProgramExit);
+}
+
+// The program on its own thread: a press handed over reaches it, and its end is reported.
+TEST(ThreadedHost, RunsTheProgramOnItsOwnThreadAndHandsItPresses) {
+  ThreadedHost host([] {});
+  Console console(host);
+  std::ostringstream errors;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::optional<ProgramEnd> end;
+  std::atomic<bool> waiting{false};
+  std::string key;
+  host.start(
+      console,
+      [&](Console& c) {
+        waiting = true;
+        while (key.empty()) key = c.readKey();  // each empty poll sleeps a little
+      },
+      errors,
+      [&](ProgramEnd e) {
+        const std::lock_guard lock(mutex);
+        end = e;
+        changed.notify_all();
+      });
+  while (!waiting) std::this_thread::yield();
+  host.press(KeyPress{'k', 37, 0});
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return end.has_value(); }));
+  }
+  EXPECT_EQ(*end, ProgramEnd::finished);
+  EXPECT_EQ(key, "k");
+  host.stop();
+}
+
+TEST(ThreadedHost, StopEndsAProgramThatWaits) {
+  ThreadedHost host([] {});
+  Console console(host);
+  std::ostringstream errors;
+  std::atomic<bool> waiting{false};
+  std::optional<ProgramEnd> end;
+  host.start(
+      console,
+      [&](Console& c) {
+        waiting = true;
+        c.waitSeconds(3600);
+      },
+      errors, [&](ProgramEnd e) { end = e; });
+  while (!waiting) std::this_thread::yield();
+  host.stop();  // joins: `end` is written before it returns
+  EXPECT_EQ(end, ProgramEnd::ended);
+}
+
+}  // namespace
+}  // namespace zr::frontend

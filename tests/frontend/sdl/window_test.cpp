@@ -1,0 +1,130 @@
+// The window front end as a whole, under SDL's offscreen video and dummy audio: the program runs on
+// its own thread, key events reach it, and every way of ending gives its exit status.
+#include "frontend/sdl/window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+#include "support/sdl_events.h"
+
+namespace zr::frontend {
+namespace {
+
+using testing::sdl::pushKeyDown;
+using testing::sdl::pushText;
+
+std::string waitForKey(Console& c) {
+  for (;;) {
+    std::string key = c.readKey();  // each empty poll sleeps a little
+    if (!key.empty()) return key;
+  }
+}
+
+struct Window : ::testing::Test {
+  WindowFrontEnd front;
+  std::ostringstream errors;
+  static void SetUpTestSuite() {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);  // unless the environment names others
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // No OpenGL: the offscreen driver's EGL leaks inside the graphics library, which the sanitizer
+    // build would report. The window then draws through its surface, scaled by the processor.
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 0);
+    SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  }
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(front.open({false, 1}, error)) << error;
+  }
+};
+
+TEST_F(Window, ProgramThatReturnsEndsWithStatusZero) {
+  bool ran = false;
+  EXPECT_EQ(front.run(
+                [&](Console& c) {
+                  c.setTextMode();
+                  c.printText("CIAO");
+                  c.waitSeconds(0.05f);
+                  ran = true;
+                },
+                errors),
+            0);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(errors.str(), "");  // the dummy audio device opened
+}
+
+TEST_F(Window, KeyEventsReachTheProgram) {
+  std::vector<std::string> keys;
+  EXPECT_EQ(front.run(
+                [&](Console& c) {
+                  pushText("\xC3\xA8");  // è typed on an Italian keyboard
+                  keys.push_back(waitForKey(c));
+                  pushKeyDown(SDL_SCANCODE_F2, SDLK_F2);
+                  keys.push_back(waitForKey(c));
+                  pushKeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+                  keys.push_back(waitForKey(c));
+                },
+                errors),
+            0);
+  EXPECT_EQ(keys, (std::vector<std::string>{"\x8A", std::string("\0\x3C", 2), "\x1B"}));
+}
+
+TEST_F(Window, UsageErrorWaitsForAKeyThenEndsWithStatusOne) {
+  std::atomic<bool> done{false};
+  std::thread typist([&] {
+    while (!done) {  // keys until one arrives after the report is shown
+      pushKeyDown(SDL_SCANCODE_SPACE, SDLK_SPACE);
+      pushText(" ");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const int status = front.run([](Console& c) { c.locate(26); }, errors);
+  const std::string reported = errors.str();
+  done = true;
+  typist.join();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(reported.find("Error 5 at pgm-ctr:"), std::string::npos) << reported;
+}
+
+TEST_F(Window, QuitRequestEndsAWaitingProgramAtOnce) {
+  std::atomic<bool> started{false};
+  std::thread signal([&] {
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    front.requestQuit(143);  // what SIGTERM does
+  });
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(front.run(
+                [&](Console& c) {
+                  started = true;
+                  for (;;) c.waitSeconds(3600);
+                },
+                errors),
+            143);
+  signal.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+}
+
+TEST_F(Window, ClosingTheWindowEndsWithStatusZero) {
+  EXPECT_EQ(front.run(
+                [&](Console& c) {
+                  SDL_Event quit{};
+                  quit.type = SDL_QUIT;
+                  SDL_PushEvent(&quit);
+                  for (;;) c.waitSeconds(3600);
+                },
+                errors),
+            0);
+}
+
+TEST(WindowSize, ThreeTimesOrTheLargestThatFits) {
+  EXPECT_EQ(automaticScale(1920, 1050), 3);
+  EXPECT_EQ(automaticScale(3840, 2100), 3);
+  EXPECT_EQ(automaticScale(1366, 738), 2);
+  EXPECT_EQ(automaticScale(800, 560), 1);
+  EXPECT_EQ(automaticScale(320, 200), 1);
+}
+
+}  // namespace
+}  // namespace zr::frontend
