@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/numbers.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "game/main_loop.h"
 #include "race/horse_sprites.h"
 #include "support/race_pictures.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/pacing.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "game/game_run.h"
 #include "support/screen_dump.h"
 

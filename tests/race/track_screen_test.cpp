@@ -9,7 +9,7 @@
 
 #include "console/graphics.h"
 #include "console/numbers.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless_host.h"
 #include "game/main_loop.h"
 #include "support/race_pictures.h"
 
