@@ -50,7 +50,7 @@ TEST(RenderFrame, TextScreenOf80Columns) {
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       EXPECT_EQ(cellPixel(frame, 80, 25, 80, x, y), x < 4 ? kWhite : kBlue) << x << "," << y;
-      const bool set = (kGlyphRows['A'][y] & (0x80 >> x)) != 0;
+      const bool set = (kGlyphRows[static_cast<unsigned char>('A')][y] & (0x80 >> x)) != 0;
       EXPECT_EQ(cellPixel(frame, 80, 12, 40, x, y), set ? kWhite : kGreen) << x << "," << y;
     }
   }
