@@ -6,7 +6,6 @@ namespace zr::frontend {
 
 namespace {
 
-constexpr std::uint8_t kUnshifted = 0;
 constexpr std::uint8_t kShifted = 0x80;
 
 // For each printable ASCII character from 32: its key's scan code, with kShifted when the

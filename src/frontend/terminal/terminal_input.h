@@ -51,6 +51,8 @@ class TerminalInput {
 
   void step(std::uint8_t byte, std::vector<KeyPress>& out);
   void ground(std::uint8_t byte, std::vector<KeyPress>& out);
+  // Each takes the next byte of what its state began; false when the byte does not belong to it
+  // (what came before is dropped) and must be read afresh.
   bool escape(std::uint8_t byte, std::vector<KeyPress>& out);
   bool escapeEscape(std::uint8_t byte, std::vector<KeyPress>& out);
   bool controlSequence(std::uint8_t byte, std::vector<KeyPress>& out);
