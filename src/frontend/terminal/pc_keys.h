@@ -1,0 +1,63 @@
+#pragma once
+// The PC keys a terminal's bytes stand for: which key of a US keyboard types each ASCII character,
+// which key Ctrl is held with for each control code, and the presses of the keys that type no text
+// of their own, with the characters the window gives them under Shift, Ctrl and Alt.
+
+#include <cstdint>
+#include <optional>
+
+#include "console/key_press.h"
+
+namespace zr::frontend {
+
+struct UsKey {
+  std::uint8_t scanCode;
+  bool shifted;  // typed with Shift held
+};
+
+// The key a US layout types a printable ASCII character (32-126) with; none for other codes.
+std::optional<UsKey> usKeyFor(std::uint8_t character);
+
+// The set-1 scan code of the key that, with Ctrl, gives a control code 0-31 (0 is Ctrl+2, 1-26
+// Ctrl+A to Ctrl+Z, 27-31 Ctrl with [ \ ] 6 -).
+std::uint8_t controlCodeScan(std::uint8_t code);
+
+enum class NamedKey : std::uint8_t {
+  escape,
+  enter,
+  backspace,
+  tab,
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  pageUp,
+  pageDown,
+  insert,
+  del,
+  keypadCenter,  // keypad 5 while it moves the cursor
+  f1,            // f1..f12 follow in order
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+};
+
+// F1 + n for n = 0..11.
+NamedKey functionKey(int index);
+
+// The press of a key without text of its own, held with `shiftState` (shift:: bits): Esc, Enter,
+// Backspace and Tab keep their control character only as far as the window keeps it (Ctrl+Enter
+// 10, Ctrl+Backspace 127, none with Alt); the others have character 0.
+KeyPress namedKeyPress(NamedKey key, std::uint8_t shiftState);
+
+}  // namespace zr::frontend
