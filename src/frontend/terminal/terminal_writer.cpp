@@ -1,0 +1,109 @@
+#include "frontend/terminal/terminal_writer.h"
+
+#include "frontend/terminal/output_bytes.h"
+
+namespace zr::frontend::terminal {
+
+namespace {
+
+constexpr const char* kResetAndClear = "\x1b[0m\x1b[2J";
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
+
+// The cell as it shows at the phase: a blinking character is a blank in the "off" half.
+TerminalCell atPhase(const TerminalCell& cell, bool blinkOn) {
+  TerminalCell shown = cell;
+  if (cell.blink && !blinkOn) shown.character = U' ';
+  shown.blink = false;
+  return shown;
+}
+
+// A blank shows only its background.
+bool sameLook(const TerminalCell& a, const TerminalCell& b) {
+  return a.character == b.character && a.background == b.background &&
+         (a.character == U' ' || a.foreground == b.foreground);
+}
+
+}  // namespace
+
+void TerminalWriter::moveTo(TerminalPosition target, std::string& out) {
+  if (position_ == target) return;
+  if (position_ && position_->row == target.row && position_->column < target.column) {
+    const int steps = target.column - position_->column;
+    out += "\x1b[";
+    if (steps > 1) appendDecimal(out, steps);
+    out += 'C';
+  } else {
+    out += "\x1b[";
+    if (target.row > 0 || target.column > 0) appendDecimal(out, target.row + 1);
+    if (target.column > 0) {
+      out += ';';
+      appendDecimal(out, target.column + 1);
+    }
+    out += 'H';
+  }
+  position_ = target;
+}
+
+void TerminalWriter::writeCell(const TerminalCell& cell, std::string& out) {
+  std::optional<Rgb> foreground, background;
+  const Rgb wantedBackground = shownColour(cell.background, depth_);
+  if (background_ != wantedBackground) background = background_ = wantedBackground;
+  if (cell.character != U' ') {
+    const Rgb wantedForeground = shownColour(cell.foreground, depth_);
+    if (foreground_ != wantedForeground) foreground = foreground_ = wantedForeground;
+  }
+  appendSgr(out, foreground, background, depth_);
+  appendUtf8(out, cell.character);
+  // After the last column the terminal's cursor waits at the edge (or wraps, in some terminals):
+  // the next cell is placed explicitly.
+  if (position_->column + 1 < size_.columns) {
+    ++position_->column;
+  } else {
+    position_.reset();
+  }
+}
+
+void TerminalWriter::update(const TerminalFrame& frame, bool blinkOn, std::string& out) {
+  const bool everything = redrawNext_ || frame.size != size_;
+  if (everything) {
+    size_ = frame.size;
+    shown_.assign(frame.cells.size(), TerminalCell{});
+    out += kResetAndClear;
+    foreground_.reset();
+    background_.reset();
+    position_.reset();
+    cursorShown_.reset();
+    redrawNext_ = false;
+  }
+  for (int row = 0; row < size_.rows; ++row) {
+    for (int column = 0; column < size_.columns; ++column) {
+      const auto index = static_cast<std::size_t>(row * size_.columns + column);
+      const TerminalCell wanted = atPhase(frame.cells[index], blinkOn);
+      if (!everything && sameLook(shown_[index], wanted)) continue;
+      if (cursorShown_ != false) {
+        out += kHideCursor;
+        cursorShown_ = false;
+      }
+      moveTo({row, column}, out);
+      writeCell(wanted, out);
+      shown_[index] = wanted;
+    }
+  }
+  if (frame.cursor) {
+    moveTo(*frame.cursor, out);
+    if (cursorShown_ != true) out += kShowCursor;
+    cursorShown_ = true;
+  } else if (cursorShown_ != false) {
+    out += kHideCursor;
+    cursorShown_ = false;
+  }
+}
+
+std::string TerminalWriter::update(const TerminalFrame& frame, bool blinkOn) {
+  std::string out;
+  update(frame, blinkOn, out);
+  return out;
+}
+
+}  // namespace zr::frontend::terminal
