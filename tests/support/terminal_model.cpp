@@ -37,8 +37,16 @@ void appendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-TerminalModel::TerminalModel(int columns, int rows)
-    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+TerminalModel::TerminalModel(int columns, int rows, Flavour flavour)
+    : columns_(columns),
+      rows_(rows),
+      flavour_(flavour),
+      cells_(static_cast<std::size_t>(columns * rows)) {}
+
+std::uint32_t TerminalModel::foreground() const {
+  if (foregroundIndex_ < 0) return foreground_;
+  return kAnsi[static_cast<std::size_t>(foregroundIndex_ + (bold_ ? 8 : 0))];
+}
 
 std::string TerminalModel::rowText(int row) const {
   std::string text;
@@ -166,22 +174,32 @@ void TerminalModel::sgr(const std::vector<int>& parameters) {
     const auto at = [&](std::size_t n) {
       return n < parameters.size() && parameters[n] >= 0 ? parameters[n] : -1;
     };
+    const bool onLinuxConsole = flavour_ == Flavour::linuxConsole;
     if (p == 0) {
       foreground_ = background_ = kDefaultColour;
+      foregroundIndex_ = -1;
+      bold_ = false;
+    } else if (p == 1 || p == 22) {
+      bold_ = p == 1;
     } else if (p >= 30 && p <= 37) {
       foreground_ = kAnsi[static_cast<std::size_t>(p - 30)];
+      foregroundIndex_ = onLinuxConsole ? p - 30 : -1;
     } else if (p >= 90 && p <= 97) {
       foreground_ = kAnsi[static_cast<std::size_t>(p - 90 + 8)];
+      foregroundIndex_ = onLinuxConsole ? p - 90 : -1;
+      bold_ = bold_ || onLinuxConsole;
     } else if (p >= 40 && p <= 47) {
       background_ = kAnsi[static_cast<std::size_t>(p - 40)];
     } else if (p >= 100 && p <= 107) {
-      background_ = kAnsi[static_cast<std::size_t>(p - 100 + 8)];
+      background_ = kAnsi[static_cast<std::size_t>(p - 100 + (onLinuxConsole ? 0 : 8))];
     } else if (p == 39) {
       foreground_ = kDefaultColour;
+      foregroundIndex_ = -1;
     } else if (p == 49) {
       background_ = kDefaultColour;
     } else if ((p == 38 || p == 48) && at(k + 1) == 5 && at(k + 2) >= 0 && at(k + 2) <= 255) {
       (p == 38 ? foreground_ : background_) = xterm256(at(k + 2));
+      if (p == 38) foregroundIndex_ = -1;
       k += 2;
     } else if ((p == 38 || p == 48) && at(k + 1) == 2 && at(k + 2) >= 0 && at(k + 2) <= 255 &&
                at(k + 3) >= 0 && at(k + 3) <= 255 && at(k + 4) >= 0 && at(k + 4) <= 255) {
@@ -201,7 +219,7 @@ void TerminalModel::put(char32_t character) {
     return;
   }
   cells_[static_cast<std::size_t>(row_ * columns_ + column_)] =
-      Cell{character, foreground_, background_};
+      Cell{character, foreground(), background_};
   if (column_ + 1 < columns_) {
     ++column_;
   } else {

@@ -7,7 +7,9 @@
 // right edge (the writer must never rely on a terminal's wrapping) is recorded as an error.
 //
 // Colours are kept as RGB: the 16 ANSI colours as a CGA monitor shows them (red before blue, as
-// ANSI counts), the 256 as xterm defines its cube and grey ramp.
+// ANSI counts), the 256 as xterm defines its cube and grey ramp. The Linux console's flavour of the
+// 16 is modelled too: 90-97 set bold as well, bold makes 30-37 bright until 22 (or 0) clears it,
+// and 100-107 give the normal backgrounds of 40-47.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +29,9 @@ class TerminalModel {
     std::uint32_t background = kDefaultColour;
   };
 
-  TerminalModel(int columns, int rows);
+  enum class Flavour { xterm, linuxConsole };
+
+  TerminalModel(int columns, int rows, Flavour flavour = Flavour::xterm);
 
   void feed(std::string_view bytes);
 
@@ -48,12 +52,17 @@ class TerminalModel {
   void put(char32_t character);
   void error(const std::string& what);
 
+  std::uint32_t foreground() const;
+
   int columns_, rows_;
+  Flavour flavour_;
   std::vector<Cell> cells_;
   int row_ = 0, column_ = 0;
   bool atEdge_ = false;  // the last character went into the last column
   bool cursorVisible_ = true;
   std::uint32_t foreground_ = kDefaultColour, background_ = kDefaultColour;
+  int foregroundIndex_ = -1;  // 0-7 when set by 30-37 or 90-97 on the Linux console
+  bool bold_ = false;
   std::string errors_;
 };
 

@@ -16,23 +16,18 @@ constexpr int kShortPixelRows = kPixelHeight - kGlyphSize;
 constexpr char32_t kUpperHalf = U'\u2580';
 constexpr char32_t kLowerHalf = U'\u2584';
 
-// Which colour wins inside an area: 2 over 3 over 1 over 0.
-constexpr std::array<int, 4> kStrength = {0, 1, 3, 2};
-
 using Colours = std::array<Rgb, 4>;
 
+// Which colour wins inside an area: 2 over 3 over 1 over 0.
 int strongestIn(const PixelBuffer& pixels, int left, int top, int width, int height) {
-  int best = 0;
+  unsigned present = 0;  // bit c: colour c is in the area
   for (int y = top; y < top + height; ++y) {
     const std::uint8_t* line = pixels.data() + static_cast<std::size_t>(y * kPixelWidth + left);
-    for (int x = 0; x < width; ++x) {
-      const int colour = line[x] & 3;
-      if (kStrength[static_cast<std::size_t>(colour)] > kStrength[static_cast<std::size_t>(best)]) {
-        best = colour;
-      }
-    }
+    for (int x = 0; x < width; ++x) present |= 1U << (line[x] & 3);
   }
-  return best;
+  if ((present & 0b0100) != 0) return 2;
+  if ((present & 0b1000) != 0) return 3;
+  return (present & 0b0010) != 0 ? 1 : 0;
 }
 
 // A half-block in the halves' colours. Where one half is colour 0, that half is the background,

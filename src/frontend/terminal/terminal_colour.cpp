@@ -70,6 +70,18 @@ void appendColour(std::string& out, Rgb colour, bool foreground, ColourDepth dep
       appendDecimal(out, base + index % 8);
       return;
     }
+    case ColourDepth::linuxConsole: {
+      const int index = ansiColourIndex(colour);
+      if (!foreground) {
+        appendDecimal(out, 40 + index % 8);
+      } else if (index < 8) {
+        out += "22;";
+        appendDecimal(out, 30 + index);
+      } else {
+        appendDecimal(out, 90 + index - 8);
+      }
+      return;
+    }
   }
 }
 
@@ -78,6 +90,7 @@ void appendColour(std::string& out, Rgb colour, bool foreground, ColourDepth dep
 ColourDepth colourDepthFor(std::string_view colorterm, std::string_view term) {
   if (colorterm == "truecolor" || colorterm == "24bit") return ColourDepth::trueColour;
   if (term.find("256color") != std::string_view::npos) return ColourDepth::palette256;
+  if (term == "linux" || term.starts_with("linux-")) return ColourDepth::linuxConsole;
   return ColourDepth::ansi16;
 }
 
@@ -127,9 +140,15 @@ Rgb shownColour(Rgb colour, ColourDepth depth) {
     case ColourDepth::palette256:
       return palette256Rgb(palette256Index(colour));
     case ColourDepth::ansi16:
+    case ColourDepth::linuxConsole:
       return ansiColourRgb(ansiColourIndex(colour));
   }
   return colour;
+}
+
+Rgb shownBackground(Rgb colour, ColourDepth depth) {
+  if (depth == ColourDepth::linuxConsole) return ansiColourRgb(ansiColourIndex(colour) % 8);
+  return shownColour(colour, depth);
 }
 
 void appendSgr(std::string& out, std::optional<Rgb> foreground, std::optional<Rgb> background,

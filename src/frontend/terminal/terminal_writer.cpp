@@ -18,6 +18,38 @@ TerminalCell atPhase(const TerminalCell& cell, bool blinkOn) {
   return shown;
 }
 
+constexpr char32_t kUpperHalf = U'\u2580';
+constexpr char32_t kLowerHalf = U'\u2584';
+constexpr char32_t kFullBlock = U'\u2588';
+
+bool bright(Rgb colour) {
+  return ansiColourIndex(colour) >= 8;
+}
+
+// A blank, a half block or a full block shows two colours, one above the other, and can show
+// them either way round. With only the 8 normal backgrounds, a bright colour goes into the
+// foreground wherever the other half lets it (a bright cell becomes a full block on the normal
+// version of its colour, in case the font leaves a seam).
+TerminalCell withNormalBackground(const TerminalCell& cell) {
+  Rgb upper = cell.background, lower = cell.background;
+  if (cell.character == kUpperHalf) {
+    upper = cell.foreground;
+  } else if (cell.character == kLowerHalf) {
+    lower = cell.foreground;
+  } else if (cell.character == kFullBlock) {
+    upper = lower = cell.foreground;
+  } else if (cell.character != U' ') {
+    return cell;
+  }
+  if (upper == lower) {
+    if (!bright(upper)) return {U' ', upper, upper, false};
+    return {kFullBlock, upper, ansiColourRgb(ansiColourIndex(upper) % 8), false};
+  }
+  if (!bright(lower)) return {kUpperHalf, upper, lower, false};
+  if (!bright(upper)) return {kLowerHalf, lower, upper, false};
+  return cell;  // two bright colours: the background shows dimmed
+}
+
 // A blank shows only its background.
 bool sameLook(const TerminalCell& a, const TerminalCell& b) {
   return a.character == b.character && a.background == b.background &&
@@ -47,7 +79,7 @@ void TerminalWriter::moveTo(TerminalPosition target, std::string& out) {
 
 void TerminalWriter::writeCell(const TerminalCell& cell, std::string& out) {
   std::optional<Rgb> foreground, background;
-  const Rgb wantedBackground = shownColour(cell.background, depth_);
+  const Rgb wantedBackground = shownBackground(cell.background, depth_);
   if (background_ != wantedBackground) background = background_ = wantedBackground;
   if (cell.character != U' ') {
     const Rgb wantedForeground = shownColour(cell.foreground, depth_);
@@ -79,7 +111,8 @@ void TerminalWriter::update(const TerminalFrame& frame, bool blinkOn, std::strin
   for (int row = 0; row < size_.rows; ++row) {
     for (int column = 0; column < size_.columns; ++column) {
       const auto index = static_cast<std::size_t>(row * size_.columns + column);
-      const TerminalCell wanted = atPhase(frame.cells[index], blinkOn);
+      TerminalCell wanted = atPhase(frame.cells[index], blinkOn);
+      if (depth_ == ColourDepth::linuxConsole) wanted = withNormalBackground(wanted);
       if (!everything && sameLook(shown_[index], wanted)) continue;
       if (cursorShown_ != false) {
         out += kHideCursor;

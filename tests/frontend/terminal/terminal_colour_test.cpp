@@ -26,7 +26,9 @@ TEST(ColourDepth, FromTheEnvironment) {
       {"", "tmux-256color", ColourDepth::palette256},
       {"yes", "screen-256color", ColourDepth::palette256},
       {"", "xterm", ColourDepth::ansi16},
-      {"", "linux", ColourDepth::ansi16},
+      {"", "linux", ColourDepth::linuxConsole},
+      {"", "linux-16color", ColourDepth::linuxConsole},
+      {"", "linuxish", ColourDepth::ansi16},
       {"", "", ColourDepth::ansi16},
   };
   for (const Case& c : cases) {
@@ -58,6 +60,16 @@ TEST(ColourSgr, SixteenCgaColoursOnTheAnsiOnes) {
               "\x1b[" + std::to_string(fg) + ";" + std::to_string(bg) + "m")
         << names[cga];
     EXPECT_EQ(shownColour(colour, ColourDepth::ansi16), colour) << names[cga];
+    // The Linux console: normal foregrounds clear the bold that bright ones set; only the normal
+    // backgrounds.
+    const std::string linuxForeground = cga < 8 ? "22;" + std::to_string(fg) : std::to_string(fg);
+    const int linuxBackground = 40 + (fg % 10);
+    EXPECT_EQ(sgr(colour, colour, ColourDepth::linuxConsole),
+              "\x1b[" + linuxForeground + ";" + std::to_string(linuxBackground) + "m")
+        << names[cga];
+    EXPECT_EQ(shownBackground(colour, ColourDepth::linuxConsole),
+              kCgaColours[static_cast<std::size_t>(cga % 8)])
+        << names[cga];
   }
 }
 

@@ -21,13 +21,37 @@ const char* depthName(ColourDepth depth) {
       return "256 colours";
     case ColourDepth::ansi16:
       return "16 colours";
+    case ColourDepth::linuxConsole:
+      return "Linux console";
   }
   return "?";
 }
 
-// The model shows the frame: every character (blinking ones by the phase), its background, and
-// the foreground of every character that is not a blank, in the colours the depth offers; the
-// cursor where the frame has it.
+TerminalModel::Flavour flavourOf(ColourDepth depth) {
+  return depth == ColourDepth::linuxConsole ? TerminalModel::Flavour::linuxConsole
+                                            : TerminalModel::Flavour::xterm;
+}
+
+// The two colours, above and below, of a cell drawn with a blank or a block.
+std::optional<std::pair<Rgb, Rgb>> halves(char32_t character, Rgb foreground, Rgb background) {
+  switch (character) {
+    case U' ':
+      return std::pair{background, background};
+    case U'\u2580':
+      return std::pair{foreground, background};
+    case U'\u2584':
+      return std::pair{background, foreground};
+    case U'\u2588':
+      return std::pair{foreground, foreground};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The model shows the frame: every cell's look in the colours the depth offers (blinking
+// characters by the phase; a blank or a block by the colours of its two halves, whichever way it
+// is drawn; any other character with its foreground and background); the cursor where the frame
+// has it.
 void expectShows(const TerminalModel& model, const TerminalFrame& frame, bool blinkOn,
                  ColourDepth depth, const std::string& name) {
   ASSERT_EQ(model.errors(), "") << name;
@@ -37,9 +61,13 @@ void expectShows(const TerminalModel& model, const TerminalFrame& frame, bool bl
       const TerminalCell& want = frame.at(row, column);
       const TerminalModel::Cell& got = model.at(row, column);
       const char32_t character = want.blink && !blinkOn ? U' ' : want.character;
-      const bool same =
-          got.character == character && got.background == shownColour(want.background, depth) &&
-          (character == U' ' || got.foreground == shownColour(want.foreground, depth));
+      const auto wantHalves = halves(character, shownColour(want.foreground, depth),
+                                     shownColour(want.background, depth));
+      const bool same = wantHalves
+                            ? halves(got.character, got.foreground, got.background) == wantHalves
+                            : got.character == character &&
+                                  got.foreground == shownColour(want.foreground, depth) &&
+                                  got.background == shownBackground(want.background, depth);
       if (!same) {
         ++wrong;
         ADD_FAILURE() << name << ": cell " << row << "," << column << " shows U+" << std::hex
@@ -152,11 +180,11 @@ TEST(TerminalWriter, ReplayedUpdatesShowEveryFrame) {
       {"colourful text again", colourfulText(), true},
   };
   const TerminalSize sizes[] = {{80, 25}, {80, 24}, {100, 30}, {60, 20}, {170, 52}};
-  for (const ColourDepth depth :
-       {ColourDepth::trueColour, ColourDepth::palette256, ColourDepth::ansi16}) {
+  for (const ColourDepth depth : {ColourDepth::trueColour, ColourDepth::palette256,
+                                  ColourDepth::ansi16, ColourDepth::linuxConsole}) {
     for (const TerminalSize size : sizes) {
       TerminalWriter writer(depth);
-      TerminalModel model(size.columns, size.rows);
+      TerminalModel model(size.columns, size.rows, flavourOf(depth));
       for (const Step& step : steps) {
         const std::string name = std::string(depthName(depth)) + ", " +
                                  std::to_string(size.columns) + "x" + std::to_string(size.rows) +
@@ -248,6 +276,27 @@ TEST(TerminalWriter, CursorPlacedLastAndHiddenWhileCellsAreWritten) {
   // The line is entered: the cursor is hidden.
   screen.cursorVisible = false;
   EXPECT_EQ(writer.update(renderTerminalFrame(viewOf(screen), {80, 25}), true), "\x1b[?25l");
+}
+
+// The race's light green grass is a bright colour, which the Linux console has only as a
+// foreground: grass is drawn as full blocks, and lines on it with the grass in the foreground.
+TEST(TerminalWriter, BrightColoursInTheForegroundOnTheLinuxConsole) {
+  ScreenState screen = raceLike(10);
+  const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25});
+  TerminalWriter writer(ColourDepth::linuxConsole);
+  TerminalModel model(80, 25, TerminalModel::Flavour::linuxConsole);
+  const std::string bytes = writer.update(frame, true);
+  model.feed(bytes);
+  expectShows(model, frame, true, ColourDepth::linuxConsole, "race screen");
+  for (int code = 100; code <= 107; ++code) {
+    EXPECT_EQ(bytes.find(";" + std::to_string(code) + "m"), std::string::npos) << code;
+    EXPECT_EQ(bytes.find("[" + std::to_string(code) + "m"), std::string::npos) << code;
+  }
+  EXPECT_EQ(model.at(12, 40).character, U'\u2588');   // grass
+  EXPECT_EQ(model.at(12, 40).background, 0x00AA00u);  // green behind it, if a seam shows
+  EXPECT_EQ(model.at(3, 0).character, U'\u2584');     // the lane line at y 24 above grass
+  EXPECT_EQ(model.at(3, 0).foreground, 0x55FF55u);
+  EXPECT_EQ(model.at(3, 0).background, 0x00AA00u);
 }
 
 TEST(TerminalWriter, EverythingAgainAfterAResizeOrWhenAsked) {
