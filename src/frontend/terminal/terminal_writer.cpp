@@ -9,6 +9,9 @@ namespace {
 constexpr const char* kResetAndClear = "\x1b[0m\x1b[2J";
 constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
+constexpr char32_t kUpperHalf = U'\u2580';
+constexpr char32_t kLowerHalf = U'\u2584';
+constexpr char32_t kFullBlock = U'\u2588';
 
 // The cell as it shows at the phase: a blinking character is a blank in the "off" half.
 TerminalCell atPhase(const TerminalCell& cell, bool blinkOn) {
@@ -17,10 +20,6 @@ TerminalCell atPhase(const TerminalCell& cell, bool blinkOn) {
   shown.blink = false;
   return shown;
 }
-
-constexpr char32_t kUpperHalf = U'\u2580';
-constexpr char32_t kLowerHalf = U'\u2584';
-constexpr char32_t kFullBlock = U'\u2588';
 
 bool bright(Rgb colour) {
   return ansiColourIndex(colour) >= 8;

@@ -2,7 +2,9 @@
 // The bytes that bring a terminal from the frame it shows to the next one: only the cells whose
 // look changed are written, the cursor moved over the unchanged ones, colours set only when they
 // change, characters in UTF-8. Blinking is drawn, not left to the terminal: a blinking cell shows
-// its character or a blank by the phase given, the same in every terminal.
+// its character or a blank by the phase given, the same in every terminal. On the Linux console,
+// which has no bright backgrounds, blanks and blocks are drawn the way round that puts a bright
+// colour in the foreground.
 
 #include <optional>
 #include <string>
