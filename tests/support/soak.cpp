@@ -295,7 +295,7 @@ class Player {
     if (plan_.empty() && !console_.keyWaiting()) act(seen);
   }
 
-  // Called by the host when the program has pressed the keys of the first group.
+  // The keys still to press, in groups; the host presses the first when it is due and says so.
   std::deque<KeyGroup>& plan() { return plan_; }
   void pressed(const KeyGroup& group) { remember(Event{now_, {}, group.keys}); }
 
