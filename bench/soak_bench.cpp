@@ -5,14 +5,14 @@
 //   cmake --preset release && cmake --build --preset release --target bench_soak
 //   build/release/bench_soak [runs, default 4000] [first seed, default 1000000]
 
-#include "support/soak.h"
-
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "support/soak.h"
 
 namespace {
 
