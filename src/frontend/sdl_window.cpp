@@ -3,27 +3,58 @@
 #include <algorithm>
 #include <thread>
 
+#include "frontend/core_quiet_stderr.h"
 #include "frontend/sdl_audio.h"
 
 namespace zr::frontend {
 
-int automaticScale(int usableWidth, int usableHeight) {
+namespace {
+
+int largestFittingScale(int usableWidth, int usableHeight) {
   constexpr int kDecorations = 48;  // title bar and frame the window manager adds
   const int fit =
       std::min(usableWidth / kWindowUnitWidth, (usableHeight - kDecorations) / kWindowUnitHeight);
-  return std::clamp(fit, 1, 3);
+  return std::max(fit, 1);
+}
+
+void dropLogMessage(void*, int, SDL_LogPriority, const char*) {}
+
+constexpr const char* kNoFullscreen =
+    "no window manager to make the window fullscreen; playing in a window";
+
+}  // namespace
+
+int automaticScale(int usableWidth, int usableHeight) {
+  return std::min(largestFittingScale(usableWidth, usableHeight), 3);
+}
+
+int fittingScale(int requested, int usableWidth, int usableHeight) {
+  return std::min(requested, largestFittingScale(usableWidth, usableHeight));
 }
 
 WindowFrontEnd::WindowFrontEnd() : host_([this] { wakeDrawing(); }) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
   sdlReady_ = false;
+  const QuietStandardError quiet(quiet_);
+  watch_.reset();
+  if (windowLost_) {
+    // Xlib ends the program on the first call that finds the connection dead or the window gone,
+    // and SDL puts Xlib's own handlers back before it closes the connection: make no more X calls.
+    // The program is ending; the server frees what the window held.
+    if (dynamic_cast<SurfaceDisplay*>(display_.get()) == nullptr) (void)display_.release();
+    display_.reset();
+    return;
+  }
   display_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_Quit();
 }
 
 bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
+  quiet_ = !options.verbose;
+  if (quiet_) SDL_LogSetOutputFunction(&dropLogMessage, nullptr);
+  const QuietStandardError quiet(quiet_);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM are watched by the program
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -41,10 +72,17 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
     return false;
   }
   int scale = options.scale;
+  SDL_Rect usable{};
+  const bool usableKnown = SDL_GetDisplayUsableBounds(0, &usable) == 0;
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, 3 * kWindowUnitWidth, 3 * kWindowUnitHeight + 48};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    scale = automaticScale(usable.w, usable.h);
+    scale = usableKnown ? automaticScale(usable.w, usable.h) : 3;
+  } else if (usableKnown && fittingScale(scale, usable.w, usable.h) < scale) {
+    const int fitting = fittingScale(scale, usable.w, usable.h);
+    notices_.push_back("--scale " + std::to_string(scale) +
+                       " makes a window larger than the desktop (" + std::to_string(usable.w) +
+                       " x " + std::to_string(usable.h) + "); using --scale " +
+                       std::to_string(fitting));
+    scale = fitting;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -57,7 +95,12 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
   SDL_SetWindowMinimumSize(window_, kWindowUnitWidth, kWindowUnitHeight);
   display_ = makeDisplay(window_, error);
   if (display_ == nullptr) return false;
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  watch_ = std::make_unique<X11WindowWatch>(window_, [this] { windowLost(); });
+  if (options.fullscreen && matchRealSize()) {
+    notices_.push_back(kNoFullscreen);
+    toldNoFullscreen_ = true;
+  }
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) SDL_ShowCursor(SDL_DISABLE);
   wakeEvent_ = SDL_RegisterEvents(2);
   endedEvent_ = wakeEvent_ + 1;
   // Events the window has no use for would only wake the drawing thread.
@@ -88,20 +131,48 @@ void WindowFrontEnd::requestQuit(int status) {
   }
 }
 
-void WindowFrontEnd::toggleFullscreen() {
+void WindowFrontEnd::windowLost() {
+  // Inside an Xlib call: a quit event, as when the window is closed, and nothing more.
+  windowLost_ = true;
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+bool WindowFrontEnd::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  const bool undone = matchRealSize();
+  SDL_ShowCursor(full || undone ? SDL_ENABLE : SDL_DISABLE);
+  return undone;
+}
+
+bool WindowFrontEnd::matchRealSize() {
+  // SDL counts a switch to fullscreen as done at the desktop's size, and keeps that size when
+  // switching back, whether or not anything changed the window; only a window manager does. With
+  // none, the window keeps its size and a picture laid out for the desktop is cut off.
+  if (windowManagerRuns(window_)) return false;
+  const auto real = x11WindowSize(window_);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (!real || *real == WindowSize{w, h}) return false;
+  const bool undo = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (undo) SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, real->w, real->h);  // a size-changed event follows
+  return undo;
 }
 
 int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   Console console(host_);
   AudioOutput audio;
   std::string audioError;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    audioError = SDL_GetError();
-  } else if (!audio.open(console, audioError)) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    const QuietStandardError quiet(quiet_);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audioError = SDL_GetError();
+    } else if (!audio.open(console, audioError)) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
   console.useAudioDevice(audio.isOpen());
   if (!audio.isOpen()) {
@@ -173,7 +244,10 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
     } else if (event.type == SDL_RENDER_TARGETS_RESET) {
       redraw = true;
     } else if (keys.feed(event) == KeyTranslator::Command::toggleFullscreen) {
-      toggleFullscreen();
+      if (toggleFullscreen() && !toldNoFullscreen_) {
+        errors << "zembo-race: " << kNoFullscreen << '\n' << std::flush;
+        toldNoFullscreen_ = true;
+      }
       redraw = true;
     }
     deliver();
@@ -214,7 +288,11 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   if (quitStatus_ >= 0) status = quitStatus_;
   host_.requestExit();
   game.join();
-  audio.close();
+  {
+    const QuietStandardError quiet(quiet_);
+    audio.close();
+  }
+  if (windowLost_) errors << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
   return status;
 }
 

@@ -9,18 +9,21 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "frontend/core_picture.h"
 #include "frontend/core_program_run.h"
 #include "frontend/core_window_host.h"
 #include "frontend/sdl_display.h"
 #include "frontend/sdl_keyboard.h"
+#include "frontend/sdl_x11.h"
 
 namespace zr::frontend {
 
 struct WindowOptions {
   bool fullscreen = false;
   int scale = 0;  // the window is scale x (352 x 264) points; 0: the largest that fits, at most 3
+  bool verbose = false;  // false: the libraries' own diagnostics are kept off standard error
 };
 
 inline constexpr int kWindowUnitWidth = 352;  // the 40-column frame at 4:3
@@ -28,6 +31,9 @@ inline constexpr int kWindowUnitHeight = 264;
 
 // The automatic scale for a desktop area of this many points.
 int automaticScale(int usableWidth, int usableHeight);
+
+// The scale asked for, or the largest that fits the desktop area when that one does not.
+int fittingScale(int requested, int usableWidth, int usableHeight);
 
 class WindowFrontEnd {
  public:
@@ -38,6 +44,10 @@ class WindowFrontEnd {
 
   // Starts SDL's video and opens the window. False, with the reason, when no display is available.
   bool open(const WindowOptions& options, std::string& error);
+
+  // What open() did otherwise than asked (a smaller window, no fullscreen), one line each, for the
+  // user.
+  const std::vector<std::string>& notices() const { return notices_; }
 
   // Runs the program until it ends, the window is closed or requestQuit is called, and returns the
   // exit status: 0 when the program ended or the window was closed, 1 after a usage error (shown
@@ -54,17 +64,27 @@ class WindowFrontEnd {
 
  private:
   void wakeDrawing();
-  void toggleFullscreen();
+  void windowLost();
+  // Switches fullscreen on or off; true when a switch on had to be undone.
+  bool toggleFullscreen();
+  // Makes SDL's idea of the window's size the real one after a switch to or from fullscreen; true
+  // when a switch to fullscreen had to be undone.
+  bool matchRealSize();
 
   WindowHost host_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Display> display_;
+  std::unique_ptr<X11WindowWatch> watch_;
   bool videoStarted_ = false;
+  bool quiet_ = true;  // library diagnostics kept off standard error
+  bool toldNoFullscreen_ = false;
+  std::vector<std::string> notices_;
   Uint32 wakeEvent_ = 0;   // the game thread published a new screen
   Uint32 endedEvent_ = 0;  // the program's thread ended; code: ProgramEnd
   std::atomic<bool> sdlReady_{false};
   std::atomic<bool> wakePending_{false};
   std::atomic<int> quitStatus_{-1};
+  std::atomic<bool> windowLost_{false};  // destroyed from outside, or the display went away
 };
 
 }  // namespace zr::frontend
