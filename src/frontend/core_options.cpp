@@ -87,7 +87,7 @@ std::string helpText(std::string_view program) {
          "  --fullscreen   start in fullscreen (Alt+Enter switches at any time)\n"
          "  --scale N      open the window N times 352 x 264 (1 to " +
          std::to_string(kMaxScale) +
-         "; at most what fits the desktop)\n"
+         ", at most what fits)\n"
          "  --verbose      let the graphics and sound libraries print their own diagnostics\n"
          "  --help         show this text\n"
          "  --version      show the version\n";

@@ -1,6 +1,10 @@
 #include "frontend/sdl_window.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "frontend/core_quiet_stderr.h"
@@ -34,28 +38,31 @@ int fittingScale(int requested, int usableWidth, int usableHeight) {
 
 WindowFrontEnd::WindowFrontEnd() : host_([this] { wakeDrawing(); }) {}
 
+WindowFrontEnd::QuietStretch::QuietStretch(WindowFrontEnd& front) : front_(front) {
+  front_.quietStretch_.emplace(front_.quiet_);
+}
+
+WindowFrontEnd::QuietStretch::~QuietStretch() {
+  front_.quietStretch_.reset();
+}
+
 WindowFrontEnd::~WindowFrontEnd() {
   sdlReady_ = false;
-  const QuietStandardError quiet(quiet_);
-  watch_.reset();
-  if (windowLost_) {
-    // Xlib ends the program on the first call that finds the connection dead or the window gone,
-    // and SDL puts Xlib's own handlers back before it closes the connection: make no more X calls.
-    // The program is ending; the server frees what the window held.
-    if (dynamic_cast<SurfaceDisplay*>(display_.get()) == nullptr) (void)display_.release();
-    display_.reset();
-    return;
-  }
   display_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  watch_.reset();  // after the replies to the window's last requests
+  const QuietStretch quiet(*this);
   if (videoStarted_) SDL_Quit();
 }
 
 bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
   quiet_ = !options.verbose;
   if (quiet_) SDL_LogSetOutputFunction(&dropLogMessage, nullptr);
-  const QuietStandardError quiet(quiet_);
+  const QuietStretch quiet(*this);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM are watched by the program
+  // The display connection is a socket: a server gone must be a write error that the window
+  // handles, not a signal that ends the program.
+  std::signal(SIGPIPE, SIG_IGN);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -84,7 +91,8 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
                        std::to_string(fitting));
     scale = fitting;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until watched, so that no other client can destroy it unnoticed.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("ZEMBO RACE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              scale * kWindowUnitWidth, scale * kWindowUnitHeight, flags);
@@ -93,9 +101,10 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kWindowUnitWidth, kWindowUnitHeight);
-  display_ = makeDisplay(window_, error);
+  display_ = makeDisplay(window_, error);  // may make the window anew, for OpenGL
   if (display_ == nullptr) return false;
   watch_ = std::make_unique<X11WindowWatch>(window_, [this] { windowLost(); });
+  SDL_ShowWindow(window_);
   if (options.fullscreen && matchRealSize()) {
     notices_.push_back(kNoFullscreen);
     toldNoFullscreen_ = true;
@@ -132,11 +141,16 @@ void WindowFrontEnd::requestQuit(int status) {
 }
 
 void WindowFrontEnd::windowLost() {
-  // Inside an Xlib call: a quit event, as when the window is closed, and nothing more.
-  windowLost_ = true;
-  SDL_Event event{};
-  event.type = SDL_QUIT;
-  SDL_PushEvent(&event);
+  // Inside the Xlib call that failed. SDL's X11 code does not expect its calls to fail (it reads
+  // replies that never came), so nothing returns into it: the program ends here, as a close would.
+  quietStretch_.reset();  // the line that says so must be seen
+  if (endAtLoss_ != nullptr) {
+    (*endAtLoss_)();  // ends the program's thread and the sound, and says why
+  } else {
+    std::cerr << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
+  }
+  std::fflush(nullptr);
+  std::_Exit(statusAtLoss_);
 }
 
 bool WindowFrontEnd::toggleFullscreen() {
@@ -167,7 +181,7 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   AudioOutput audio;
   std::string audioError;
   {
-    const QuietStandardError quiet(quiet_);
+    const QuietStretch quiet(*this);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audioError = SDL_GetError();
     } else if (!audio.open(console, audioError)) {
@@ -188,6 +202,12 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
     event.user.code = static_cast<Sint32>(end);
     SDL_PushEvent(&event);
   });
+  const auto finish = [&] {
+    host_.requestExit();
+    game.join();
+    const QuietStretch quiet(*this);
+    audio.close();
+  };
 
   KeyTranslator keys;
   ScreenState shown;
@@ -199,6 +219,13 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   bool programRunning = true;
   bool quit = quitStatus_ >= 0;
   int status = 0;
+  // Only this thread makes X calls: a loss while the program runs comes inside one of them here.
+  const std::function<void()> endAtLoss = [&] {
+    statusAtLoss_ = quitStatus_ >= 0 ? quitStatus_.load() : waitingForKey ? 1 : 0;
+    finish();
+    errors << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
+  };
+  endAtLoss_ = &endAtLoss;
 
   const auto deliver = [&] {
     for (const KeyPress& press : keys.takePresses()) {
@@ -285,14 +312,10 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
     }
   }
 
+  endAtLoss_ = nullptr;
   if (quitStatus_ >= 0) status = quitStatus_;
-  host_.requestExit();
-  game.join();
-  {
-    const QuietStandardError quiet(quiet_);
-    audio.close();
-  }
-  if (windowLost_) errors << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
+  statusAtLoss_ = status;
+  finish();
   return status;
 }
 

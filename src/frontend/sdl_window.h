@@ -6,13 +6,16 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "frontend/core_picture.h"
 #include "frontend/core_program_run.h"
+#include "frontend/core_quiet_stderr.h"
 #include "frontend/core_window_host.h"
 #include "frontend/sdl_display.h"
 #include "frontend/sdl_keyboard.h"
@@ -51,7 +54,10 @@ class WindowFrontEnd {
 
   // Runs the program until it ends, the window is closed or requestQuit is called, and returns the
   // exit status: 0 when the program ended or the window was closed, 1 after a usage error (shown
-  // until a key is pressed or the window closed), the status given to requestQuit otherwise.
+  // until a key is pressed or the window closed), the status given to requestQuit otherwise. A
+  // window destroyed from outside, or a display that went away, ends the process instead, once the
+  // program's thread and the sound have ended, with the status a close would give and one line on
+  // `errors`.
   int run(const Program& program, std::ostream& errors);
 
   // Any thread except a signal handler: end the program at once with this exit status.
@@ -63,8 +69,21 @@ class WindowFrontEnd {
   WindowHost& host() { return host_; }
 
  private:
+  // Library calls whose own diagnostics stay off standard error (unless verbose); a window lost
+  // during one ends it, to say so.
+  class QuietStretch {
+   public:
+    explicit QuietStretch(WindowFrontEnd& front);
+    QuietStretch(const QuietStretch&) = delete;
+    QuietStretch& operator=(const QuietStretch&) = delete;
+    ~QuietStretch();
+
+   private:
+    WindowFrontEnd& front_;
+  };
+
   void wakeDrawing();
-  void windowLost();
+  [[noreturn]] void windowLost();
   // Switches fullscreen on or off; true when a switch on had to be undone.
   bool toggleFullscreen();
   // Makes SDL's idea of the window's size the real one after a switch to or from fullscreen; true
@@ -77,6 +96,7 @@ class WindowFrontEnd {
   std::unique_ptr<X11WindowWatch> watch_;
   bool videoStarted_ = false;
   bool quiet_ = true;  // library diagnostics kept off standard error
+  std::optional<QuietStandardError> quietStretch_;
   bool toldNoFullscreen_ = false;
   std::vector<std::string> notices_;
   Uint32 wakeEvent_ = 0;   // the game thread published a new screen
@@ -84,7 +104,10 @@ class WindowFrontEnd {
   std::atomic<bool> sdlReady_{false};
   std::atomic<bool> wakePending_{false};
   std::atomic<int> quitStatus_{-1};
-  std::atomic<bool> windowLost_{false};  // destroyed from outside, or the display went away
+  // When the window is destroyed from outside or the display goes away: run()'s way to end the
+  // program's thread and the sound first, and the status to exit with.
+  const std::function<void()>* endAtLoss_ = nullptr;
+  int statusAtLoss_ = 0;
 };
 
 }  // namespace zr::frontend

@@ -22,6 +22,7 @@ struct X11WindowWatch::State {
   Display* display = nullptr;
   Window window = 0;
   std::function<void()> onLost;
+  int glxFirstError = -1;  // OpenGL's errors are numbered from here; none without it
   XErrorHandler previousError = nullptr;
   XIOErrorHandler previousConnectionBroken = nullptr;
 };
@@ -60,7 +61,11 @@ X11WindowWatch::State* watchOf(Display* display) {
 int onError(Display* display, XErrorEvent* error) {
   X11WindowWatch::State* watch = watchOf(display);
   if (watch == nullptr) return 0;
-  const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+  // GLX's own codes for a drawable or window that is not there.
+  constexpr int kGlxBadDrawable = 2, kGlxBadCurrentDrawable = 11, kGlxBadWindow = 12;
+  const int glx = watch->glxFirstError >= 0 ? error->error_code - watch->glxFirstError : -1;
+  const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                    glx == kGlxBadDrawable || glx == kGlxBadCurrentDrawable || glx == kGlxBadWindow;
   if (gone && error->resourceid == watch->window) {
     watch->onLost();
     return 0;
@@ -120,6 +125,10 @@ X11WindowWatch::X11WindowWatch(SDL_Window* window, std::function<void()> onLost)
   if (!x11) return;
   state_ = std::make_unique<State>(State{x11->display, x11->window, std::move(onLost)});
   Display* display = state_->display;
+  int opcode = 0, firstEvent = 0, firstError = 0;
+  if (XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError)) {
+    state_->glxFirstError = firstError;
+  }
   XSaveContext(display, DefaultRootWindow(display), watchContext(),
                reinterpret_cast<XPointer>(state_.get()));
   state_->previousError = XSetErrorHandler(&onError);
@@ -130,6 +139,7 @@ X11WindowWatch::X11WindowWatch(SDL_Window* window, std::function<void()> onLost)
 X11WindowWatch::~X11WindowWatch() {
   if (!state_) return;
   Display* display = state_->display;
+  XSync(display, False);  // errors still under way are this watch's
   XSetIOErrorExitHandler(display, nullptr, nullptr);
   XSetIOErrorHandler(state_->previousConnectionBroken);
   XSetErrorHandler(state_->previousError);

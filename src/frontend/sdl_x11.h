@@ -30,9 +30,9 @@ std::optional<WindowSize> x11WindowSize(SDL_Window* window);
 bool windowManagerRuns(SDL_Window* window);
 
 // While it lives, a broken connection or the window destroyed by another client calls `onLost` in
-// place of Xlib's message and exit. `onLost` runs inside an Xlib call on the thread that made it,
-// so it must make no X or SDL video call. After a broken connection Xlib's calls do nothing, so SDL
-// can still close the window and quit. End the watch before SDL closes the connection.
+// place of Xlib's message and exit. `onLost` runs inside the Xlib call that failed, on the thread
+// that made it; SDL's X11 code does not expect that call to fail, so `onLost` should end the
+// program rather than return. End the watch before SDL closes the connection.
 class X11WindowWatch {
  public:
   X11WindowWatch(SDL_Window* window, std::function<void()> onLost);
