@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+
+// On X11, SDL's input-method support connects to the session bus, whose library keeps an allocation
+// the leak checker of the sanitizer build reports at exit. Not the program's.
+constexpr const char* kLibraryLeaks = "leak:libdbus-1.so\n";
+extern "C" const char* __lsan_default_suppressions() {
+  return kLibraryLeaks;
+}
 
 namespace zr::frontend {
 namespace {
@@ -139,19 +147,29 @@ class BareXServer : public ::testing::Test {
     SDL_setenv("SDL_RENDER_DRIVER", "software", 1);
     SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
-  // The built program on the test's server.
   // The built program on the test's server; drawing through OpenGL as it chooses, or without it
   // (whose leaks inside the graphics library would fail the sanitizer build at a normal exit).
   EnvironmentChanges programEnvironment(bool openGl = false) const {
     EnvironmentChanges environment = {
-        {"DISPLAY", server_->display()},     {"WAYLAND_DISPLAY", std::nullopt},
-        {"SDL_VIDEODRIVER", std::nullopt},   {"SDL_AUDIODRIVER", "dummy"},
-        {"SDL_RENDER_DRIVER", std::nullopt}, {"SDL_FRAMEBUFFER_ACCELERATION", std::nullopt}};
+        {"DISPLAY", server_->display()},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+        {"SDL_AUDIODRIVER", "dummy"},
+        {"SDL_RENDER_DRIVER", std::nullopt},
+        {"SDL_FRAMEBUFFER_ACCELERATION", std::nullopt},
+        {"LSAN_OPTIONS", "suppressions=" + librarySuppressions() + ":print_suppressions=0"}};
     if (!openGl) {
       environment["SDL_RENDER_DRIVER"] = "software";
       environment["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
     }
     return environment;
+  }
+
+  // The leak checker's suppressions for a child, as a file.
+  static std::string librarySuppressions() {
+    const std::string path = ::testing::TempDir() + "zr_library_leaks.txt";
+    std::ofstream(path) << kLibraryLeaks;
+    return path;
   }
 
   // Another client's window can vanish between two requests: no Xlib exit for that.
