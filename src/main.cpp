@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/common/options.h"
+#include "frontend/common/text_output.h"
 #include "frontend/posix/exit_signals.h"
 #include "frontend/sdl/window.h"
 #include "game/main_loop.h"
@@ -23,13 +24,17 @@ int main(int argc, char** argv) {
   constexpr std::string_view kProgram = "zembo-race";
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const Options options = zr::frontend::parseOptions(args);
+  const auto print = [&](const std::string& text) {
+    std::string error;
+    if (zr::frontend::writeText(stdout, text, error)) return 0;
+    std::cerr << kProgram << ": cannot write to standard output: " << error << '\n';
+    return 1;
+  };
   switch (options.action) {
     case Options::Action::help:
-      std::cout << zr::frontend::helpText(kProgram);
-      return 0;
+      return print(zr::frontend::helpText(kProgram));
     case Options::Action::version:
-      std::cout << kProgram << ' ' << ZR_VERSION << '\n';
-      return 0;
+      return print(std::string(kProgram) + " " + ZR_VERSION + "\n");
     case Options::Action::usageError:
       std::cerr << kProgram << ": " << options.error << '\n' << zr::frontend::usageText(kProgram);
       return 2;
@@ -47,7 +52,10 @@ int main(int argc, char** argv) {
   zr::frontend::ExitSignalWatcher signals(
       [&window](int signal) { window.requestQuit(128 + signal); });
   std::string error;
-  if (!window.open({options.fullscreen, options.scale}, error)) {
+  const bool opened = window.open({options.fullscreen, options.scale, options.verbose}, error);
+  for (const std::string& notice : window.notices())
+    std::cerr << kProgram << ": " << notice << '\n';
+  if (!opened) {
     std::cerr << kProgram << ": no display available (" << error
               << "); the game needs a window to play in\n";
     return 1;

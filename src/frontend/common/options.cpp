@@ -44,6 +44,8 @@ Options parseOptions(const std::vector<std::string_view>& args) {
       options.frontEnd = chosen;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--scale" || arg.starts_with("--scale=")) {
       std::string_view value;
       if (arg == "--scale") {
@@ -70,8 +72,8 @@ Options parseOptions(const std::vector<std::string_view>& args) {
 
 std::string usageText(std::string_view program) {
   const std::string name(program);
-  return "usage: " + name + " [--window | --terminal] [--fullscreen] [--scale N]\n" + "       " +
-         name + " --help | --version\n";
+  return "usage: " + name + " [--window | --terminal] [--fullscreen] [--scale N] [--verbose]\n" +
+         "       " + name + " --help | --version\n";
 }
 
 std::string helpText(std::string_view program) {
@@ -85,7 +87,8 @@ std::string helpText(std::string_view program) {
          "  --fullscreen   start in fullscreen (Alt+Enter switches at any time)\n"
          "  --scale N      open the window N times 352 x 264 (1 to " +
          std::to_string(kMaxScale) +
-         ")\n"
+         ", at most what fits)\n"
+         "  --verbose      let the graphics and sound libraries print their own diagnostics\n"
          "  --help         show this text\n"
          "  --version      show the version\n";
 }

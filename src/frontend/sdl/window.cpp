@@ -1,29 +1,67 @@
 #include "frontend/sdl/window.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
+#include "frontend/posix/quiet_stderr.h"
 #include "frontend/sdl/audio.h"
 
 namespace zr::frontend {
 
-int automaticScale(int usableWidth, int usableHeight) {
+namespace {
+
+int largestFittingScale(int usableWidth, int usableHeight) {
   constexpr int kDecorations = 48;  // title bar and frame the window manager adds
   const int fit =
       std::min(usableWidth / kWindowUnitWidth, (usableHeight - kDecorations) / kWindowUnitHeight);
-  return std::clamp(fit, 1, 3);
+  return std::max(fit, 1);
+}
+
+void dropLogMessage(void*, int, SDL_LogPriority, const char*) {}
+
+constexpr const char* kNoFullscreen =
+    "no window manager to make the window fullscreen; playing in a window";
+
+}  // namespace
+
+int automaticScale(int usableWidth, int usableHeight) {
+  return std::min(largestFittingScale(usableWidth, usableHeight), 3);
+}
+
+int fittingScale(int requested, int usableWidth, int usableHeight) {
+  return std::min(requested, largestFittingScale(usableWidth, usableHeight));
 }
 
 WindowFrontEnd::WindowFrontEnd() : host_([this] { wakeDrawing(); }) {}
+
+WindowFrontEnd::QuietStretch::QuietStretch(WindowFrontEnd& front) : front_(front) {
+  front_.quietStretch_.emplace(front_.quiet_);
+}
+
+WindowFrontEnd::QuietStretch::~QuietStretch() {
+  front_.quietStretch_.reset();
+}
 
 WindowFrontEnd::~WindowFrontEnd() {
   sdlReady_ = false;
   display_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  watch_.reset();  // after the replies to the window's last requests
+  const QuietStretch quiet(*this);
   if (videoStarted_) SDL_Quit();
 }
 
 bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
+  quiet_ = !options.verbose;
+  if (quiet_) SDL_LogSetOutputFunction(&dropLogMessage, nullptr);
+  const QuietStretch quiet(*this);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM are watched by the program
+  // The display connection is a socket: a server gone must be a write error that the window
+  // handles, not a signal that ends the program.
+  std::signal(SIGPIPE, SIG_IGN);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -40,12 +78,20 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
     return false;
   }
   int scale = options.scale;
+  SDL_Rect usable{};
+  const bool usableKnown = SDL_GetDisplayUsableBounds(0, &usable) == 0;
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, 3 * kWindowUnitWidth, 3 * kWindowUnitHeight + 48};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    scale = automaticScale(usable.w, usable.h);
+    scale = usableKnown ? automaticScale(usable.w, usable.h) : 3;
+  } else if (usableKnown && fittingScale(scale, usable.w, usable.h) < scale) {
+    const int fitting = fittingScale(scale, usable.w, usable.h);
+    notices_.push_back("--scale " + std::to_string(scale) +
+                       " makes a window larger than the desktop (" + std::to_string(usable.w) +
+                       " x " + std::to_string(usable.h) + "); using --scale " +
+                       std::to_string(fitting));
+    scale = fitting;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until watched, so that no other client can destroy it unnoticed.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("ZEMBO RACE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              scale * kWindowUnitWidth, scale * kWindowUnitHeight, flags);
@@ -54,9 +100,15 @@ bool WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kWindowUnitWidth, kWindowUnitHeight);
-  display_ = makeDisplay(window_, error);
+  display_ = makeDisplay(window_, error);  // may make the window anew, for OpenGL
   if (display_ == nullptr) return false;
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  watch_ = std::make_unique<X11WindowWatch>(window_, [this] { windowLost(); });
+  SDL_ShowWindow(window_);
+  if (options.fullscreen && matchRealSize()) {
+    notices_.push_back(kNoFullscreen);
+    toldNoFullscreen_ = true;
+  }
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) SDL_ShowCursor(SDL_DISABLE);
   wakeEvent_ = SDL_RegisterEvents(2);
   endedEvent_ = wakeEvent_ + 1;
   // Events the window has no use for would only wake the drawing thread.
@@ -87,20 +139,53 @@ void WindowFrontEnd::requestQuit(int status) {
   }
 }
 
-void WindowFrontEnd::toggleFullscreen() {
+void WindowFrontEnd::windowLost() {
+  // Inside the Xlib call that failed. SDL's X11 code does not expect its calls to fail (it reads
+  // replies that never came), so nothing returns into it: the program ends here, as a close would.
+  quietStretch_.reset();  // the line that says so must be seen
+  if (endAtLoss_ != nullptr) {
+    (*endAtLoss_)();  // ends the program's thread and the sound, and says why
+  } else {
+    std::cerr << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
+  }
+  std::fflush(nullptr);
+  std::_Exit(statusAtLoss_);
+}
+
+bool WindowFrontEnd::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  const bool undone = matchRealSize();
+  SDL_ShowCursor(full || undone ? SDL_ENABLE : SDL_DISABLE);
+  return undone;
+}
+
+bool WindowFrontEnd::matchRealSize() {
+  // SDL counts a switch to fullscreen as done at the desktop's size, and keeps that size when
+  // switching back, whether or not anything changed the window; only a window manager does. With
+  // none, the window keeps its size and a picture laid out for the desktop is cut off.
+  if (windowManagerRuns(window_)) return false;
+  const auto real = x11WindowSize(window_);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (!real || *real == WindowSize{w, h}) return false;
+  const bool undo = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (undo) SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, real->w, real->h);  // a size-changed event follows
+  return undo;
 }
 
 int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   Console console(host_);
   AudioOutput audio;
   std::string audioError;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    audioError = SDL_GetError();
-  } else if (!audio.open(console, audioError)) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    const QuietStretch quiet(*this);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audioError = SDL_GetError();
+    } else if (!audio.open(console, audioError)) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
   console.useAudioDevice(audio.isOpen());
   if (!audio.isOpen()) {
@@ -115,6 +200,11 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
     event.user.code = static_cast<Sint32>(end);
     SDL_PushEvent(&event);
   });
+  const auto finish = [&] {
+    host_.stop();
+    const QuietStretch quiet(*this);
+    audio.close();
+  };
 
   KeyTranslator keys;
   ScreenState shown;
@@ -126,6 +216,13 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   bool programRunning = true;
   bool quit = quitStatus_ >= 0;
   int status = 0;
+  // Only this thread makes X calls: a loss while the program runs comes inside one of them here.
+  const std::function<void()> endAtLoss = [&] {
+    statusAtLoss_ = quitStatus_ >= 0 ? quitStatus_.load() : waitingForKey ? 1 : 0;
+    finish();
+    errors << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
+  };
+  endAtLoss_ = &endAtLoss;
 
   const auto deliver = [&] {
     for (const KeyPress& press : keys.takePresses()) {
@@ -171,7 +268,10 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
     } else if (event.type == SDL_RENDER_TARGETS_RESET) {
       redraw = true;
     } else if (keys.feed(event) == KeyTranslator::Command::toggleFullscreen) {
-      toggleFullscreen();
+      if (toggleFullscreen() && !toldNoFullscreen_) {
+        errors << "zembo-race: " << kNoFullscreen << '\n' << std::flush;
+        toldNoFullscreen_ = true;
+      }
       redraw = true;
     }
     deliver();
@@ -209,9 +309,10 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
     }
   }
 
+  endAtLoss_ = nullptr;
   if (quitStatus_ >= 0) status = quitStatus_;
-  host_.stop();
-  audio.close();
+  statusAtLoss_ = status;
+  finish();
   return status;
 }
 

@@ -6,21 +6,27 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "frontend/common/pixel_frame.h"
 #include "frontend/common/program_run.h"
 #include "frontend/common/threaded_host.h"
+#include "frontend/posix/quiet_stderr.h"
 #include "frontend/sdl/display.h"
 #include "frontend/sdl/keyboard.h"
+#include "frontend/sdl/x11_window_watch.h"
 
 namespace zr::frontend {
 
 struct WindowOptions {
   bool fullscreen = false;
   int scale = 0;  // the window is scale x (352 x 264) points; 0: the largest that fits, at most 3
+  bool verbose = false;  // false: the libraries' own diagnostics are kept off standard error
 };
 
 inline constexpr int kWindowUnitWidth = 352;  // the 40-column frame at 4:3
@@ -28,6 +34,9 @@ inline constexpr int kWindowUnitHeight = 264;
 
 // The automatic scale for a desktop area of this many points.
 int automaticScale(int usableWidth, int usableHeight);
+
+// The scale asked for, or the largest that fits the desktop area when that one does not.
+int fittingScale(int requested, int usableWidth, int usableHeight);
 
 class WindowFrontEnd {
  public:
@@ -39,9 +48,16 @@ class WindowFrontEnd {
   // Starts SDL's video and opens the window. False, with the reason, when no display is available.
   bool open(const WindowOptions& options, std::string& error);
 
+  // What open() did otherwise than asked (a smaller window, no fullscreen), one line each, for the
+  // user.
+  const std::vector<std::string>& notices() const { return notices_; }
+
   // Runs the program until it ends, the window is closed or requestQuit is called, and returns the
   // exit status: 0 when the program ended or the window was closed, 1 after a usage error (shown
-  // until a key is pressed or the window closed), the status given to requestQuit otherwise.
+  // until a key is pressed or the window closed), the status given to requestQuit otherwise. A
+  // window destroyed from outside, or a display that went away, ends the process instead, once the
+  // program's thread and the sound have ended, with the status a close would give and one line on
+  // `errors`.
   int run(const Program& program, std::ostream& errors);
 
   // Any thread except a signal handler: end the program at once with this exit status.
@@ -53,18 +69,45 @@ class WindowFrontEnd {
   ThreadedHost& host() { return host_; }
 
  private:
+  // Library calls whose own diagnostics stay off standard error (unless verbose); a window lost
+  // during one ends it, to say so.
+  class QuietStretch {
+   public:
+    explicit QuietStretch(WindowFrontEnd& front);
+    QuietStretch(const QuietStretch&) = delete;
+    QuietStretch& operator=(const QuietStretch&) = delete;
+    ~QuietStretch();
+
+   private:
+    WindowFrontEnd& front_;
+  };
+
   void wakeDrawing();
-  void toggleFullscreen();
+  [[noreturn]] void windowLost();
+  // Switches fullscreen on or off; true when a switch on had to be undone.
+  bool toggleFullscreen();
+  // Makes SDL's idea of the window's size the real one after a switch to or from fullscreen; true
+  // when a switch to fullscreen had to be undone.
+  bool matchRealSize();
 
   ThreadedHost host_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Display> display_;
+  std::unique_ptr<X11WindowWatch> watch_;
   bool videoStarted_ = false;
+  bool quiet_ = true;  // library diagnostics kept off standard error
+  std::optional<QuietStandardError> quietStretch_;
+  bool toldNoFullscreen_ = false;
+  std::vector<std::string> notices_;
   Uint32 wakeEvent_ = 0;   // the game thread published a new screen
   Uint32 endedEvent_ = 0;  // the program's thread ended; code: ProgramEnd
   std::atomic<bool> sdlReady_{false};
   std::atomic<bool> wakePending_{false};
   std::atomic<int> quitStatus_{-1};
+  // When the window is destroyed from outside or the display goes away: run()'s way to end the
+  // program's thread and the sound first, and the status to exit with.
+  const std::function<void()>* endAtLoss_ = nullptr;
+  int statusAtLoss_ = 0;
 };
 
 }  // namespace zr::frontend

@@ -15,6 +15,7 @@ TEST(Options, AcceptsTheFewThereAre) {
     FrontEnd frontEnd;
     bool fullscreen;
     int scale;
+    bool verbose = false;
   };
   const Case cases[] = {
       {{}, Action::play, FrontEnd::automatic, false, 0},
@@ -27,6 +28,13 @@ TEST(Options, AcceptsTheFewThereAre) {
       {{"--help"}, Action::help, FrontEnd::automatic, false, 0},
       {{"--version"}, Action::version, FrontEnd::automatic, false, 0},
       {{"--version", "--help"}, Action::help, FrontEnd::automatic, false, 0},
+      {{"--verbose"}, Action::play, FrontEnd::automatic, false, 0, true},
+      {{"--fullscreen", "--verbose", "--scale=3"},
+       Action::play,
+       FrontEnd::automatic,
+       true,
+       3,
+       true},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -36,6 +44,7 @@ TEST(Options, AcceptsTheFewThereAre) {
     EXPECT_EQ(options.frontEnd, c.frontEnd) << name;
     EXPECT_EQ(options.fullscreen, c.fullscreen) << name;
     EXPECT_EQ(options.scale, c.scale) << name;
+    EXPECT_EQ(options.verbose, c.verbose) << name;
   }
 }
 
@@ -51,6 +60,7 @@ TEST(Options, RefusesEverythingElse) {
       {"-h"},
       {"--fullscreen", "extra"},
       {"--Help"},
+      {"--verbose=1"},
       {"-"},
   };
   for (const auto& args : cases) {
@@ -64,8 +74,8 @@ TEST(Options, RefusesEverythingElse) {
 
 TEST(Options, UsageNamesEveryOption) {
   const std::string help = helpText("zembo-race");
-  for (const char* option :
-       {"--help", "--version", "--window", "--terminal", "--fullscreen", "--scale N"}) {
+  for (const char* option : {"--help", "--version", "--window", "--terminal", "--fullscreen",
+                             "--scale N", "--verbose"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.find(usageText("zembo-race")), 0u);

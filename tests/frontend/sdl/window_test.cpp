@@ -126,5 +126,23 @@ TEST(WindowSize, ThreeTimesOrTheLargestThatFits) {
   EXPECT_EQ(automaticScale(320, 200), 1);
 }
 
+TEST(WindowSize, AScaleAskedForShrinksToTheLargestThatFits) {
+  struct Case {
+    int requested, usableWidth, usableHeight, expected;
+  };
+  const Case cases[] = {
+      {16, 1920, 1080, 3},  // 1056 x 792 and its title bar fit, 1408 x 1056 does not
+      {4, 1920, 1200, 4},   // a taller desktop takes the next step
+      {4, 1400, 1200, 3},   // too narrow for 1408
+      {2, 1920, 1080, 2},   // smaller than what fits: as asked
+      {3, 800, 600, 2},
+      {5, 320, 200, 1},  // nothing fits: the smallest window, which the desktop may scroll
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fittingScale(c.requested, c.usableWidth, c.usableHeight), c.expected)
+        << c.requested << " on " << c.usableWidth << " x " << c.usableHeight;
+  }
+}
+
 }  // namespace
 }  // namespace zr::frontend

@@ -1,0 +1,87 @@
+// The built program run as a user runs it, for what it prints and how it exits before any window
+// opens: the help and version texts, and no display to open a window on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/child_process.h"
+
+namespace zr::test {
+namespace {
+
+// No display of any kind and none of the test runner's SDL drivers: a machine with no desktop.
+const EnvironmentChanges kNoDisplay = {{"DISPLAY", std::nullopt},
+                                       {"WAYLAND_DISPLAY", std::nullopt},
+                                       {"XDG_RUNTIME_DIR", std::nullopt},
+                                       {"SDL_VIDEODRIVER", std::nullopt},
+                                       {"SDL_AUDIODRIVER", std::nullopt}};
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Program, HelpAndVersionReportAnOutputThatCannotBeWritten) {
+  for (const char* option : {"--help", "--version"}) {
+    ChildProcess program(ZR_PROGRAM_PATH, {option}, kNoDisplay, "/dev/full");
+    EXPECT_EQ(program.wait(), 1) << option;
+    EXPECT_EQ(program.errors(),
+              "zembo-race: cannot write to standard output: No space left on device\n")
+        << option;
+  }
+}
+
+TEST(Program, HelpAndVersionWrittenEndWithStatusZero) {
+  const std::string out = ::testing::TempDir() + "zr_program_output.txt";
+  for (const char* option : {"--help", "--version"}) {
+    ChildProcess program(ZR_PROGRAM_PATH, {option}, kNoDisplay, out);
+    EXPECT_EQ(program.wait(), 0) << option;
+    EXPECT_EQ(program.errors(), "") << option;
+    EXPECT_EQ(fileText(out).rfind(
+                  option == std::string("--help") ? "usage: zembo-race" : "zembo-race ", 0),
+              0u)
+        << option;
+  }
+}
+
+TEST(Program, WithNoDisplayStandardErrorCarriesTheGamesLineAlone) {
+  struct Case {
+    const char* name;
+    EnvironmentChanges environment;
+  };
+  EnvironmentChanges x11 = kNoDisplay;
+  x11["SDL_VIDEODRIVER"] = "x11";
+  EnvironmentChanges wayland = kNoDisplay;
+  wayland["SDL_VIDEODRIVER"] = "wayland";  // its client library complains of XDG_RUNTIME_DIR
+  const Case cases[] = {{"any driver", kNoDisplay}, {"x11", x11}, {"wayland", wayland}};
+  const std::string start = "zembo-race: no display available (";
+  const std::string end = "); the game needs a window to play in\n";
+  for (const Case& c : cases) {
+    ChildProcess program(ZR_PROGRAM_PATH, {}, c.environment);
+    EXPECT_EQ(program.wait(), 1) << c.name;
+    const std::string& errors = program.errors();
+    EXPECT_EQ(errors.rfind(start, 0), 0u) << c.name << ": " << errors;
+    EXPECT_TRUE(errors.ends_with(end)) << c.name << ": " << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << c.name << ": " << errors;
+  }
+}
+
+TEST(Program, VerboseLetsTheLibrariesSpeak) {
+  EnvironmentChanges wayland = kNoDisplay;
+  wayland["SDL_VIDEODRIVER"] = "wayland";
+  ChildProcess quiet(ZR_PROGRAM_PATH, {}, wayland);
+  ChildProcess verbose(ZR_PROGRAM_PATH, {"--verbose"}, wayland);
+  ASSERT_EQ(quiet.wait(), 1);
+  ASSERT_EQ(verbose.wait(), 1);
+  const std::string& line = quiet.errors();
+  ASSERT_NE(line, "");
+  EXPECT_TRUE(verbose.errors().ends_with(line)) << verbose.errors();
+  if (verbose.errors() == line)
+    GTEST_SKIP() << "this SDL's video drivers print nothing of their own";
+}
+
+}  // namespace
+}  // namespace zr::test
