@@ -13,8 +13,8 @@ namespace {
 constexpr Number kFinishLine = 315;
 constexpr Number kNoWinner = 6;
 constexpr double kBaseAdvance = 4;
-// The factor is the single-precision 4.8 (4.80000019073486328125) widened to double: with the
-// double 4.8 a draw just below 5/6 would reach 4 a little too often.
+// The factor is the single-precision 4.8 (4.80000019073486328125) widened to double: the double
+// 4.8 is a little smaller, and the few draws just below 5/6 would then give 3 instead of 4.
 constexpr double kRandomFactor = static_cast<double>(4.8F);
 constexpr double kMomentumDivisor = 2;
 
