@@ -352,7 +352,7 @@ TEST_F(BareXServer, SoundLibraryDiagnosticsStayOffStandardError) {
   Client client(server_->display());
   ASSERT_NE(client.waitForWindow(), 0u) << program.errors();
   kill(program.pid(), SIGTERM);
-  EXPECT_EQ(program.wait(), 128 + SIGTERM);
+  EXPECT_EQ(program.wait(), 128 + SIGTERM) << program.errors();
   std::istringstream lines(program.errors());
   for (std::string line; std::getline(lines, line);) {
     EXPECT_EQ(line.rfind("zembo-race: no audio device (", 0), 0u) << line;
