@@ -30,6 +30,11 @@ add_custom_target(zr_icons ALL DEPENDS ${zr_icon_files})
 
 configure_file(data/${ZR_APP_ID}.metainfo.xml.in ${ZR_APP_ID}.metainfo.xml @ONLY)
 configure_file(data/zembo-race.6.in zembo-race.6 @ONLY)
+set(zr_man_page ${CMAKE_CURRENT_BINARY_DIR}/zembo-race.6.gz)  # Debian keeps manual pages gzipped
+add_custom_command(OUTPUT ${zr_man_page}
+  COMMAND gzip -9nkf ${CMAKE_CURRENT_BINARY_DIR}/zembo-race.6
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/zembo-race.6 VERBATIM)
+add_custom_target(zr_man_page ALL DEPENDS ${zr_man_page})
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
   GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -38,7 +43,7 @@ install(FILES data/${ZR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/app
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ZR_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${zr_icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zembo-race.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${zr_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES README.md LICENSE NOTICE data/copyright
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zembo-race)
 
