@@ -10,14 +10,12 @@
 #include "game/race_simulation.h"
 #include "game/registration.h"
 #include "game/settlement.h"
+#include "race/horse_figures.h"
 #include "race/track_screen.h"
 
 namespace zr::game {
 
 namespace {
-
-constexpr const char* kFrameA = "dr3dl3bdl2ud3bdrdbu5bl2l2drl3dbdld2bu5ld";
-constexpr const char* kFrameB = "dr3dl5ud3bdbrdbllbu5l2drl3blbul2bd2br2dbdbldbrl";
 
 void resetBanks(GameState& s) {
   for (int i = 1; i <= 4; ++i) s.bank[static_cast<std::size_t>(i)] = 500;
@@ -44,8 +42,8 @@ void playGame(Game& game) {
 void startUp(Game& game) {
   Console& c = game.console;
   GameState& s = game.state;
-  s.frameA = kFrameA;
-  s.frameB = kFrameB;
+  s.frameA = race::kGallopFigureA;
+  s.frameB = race::kGallopFigureB;
   s.soundOn = -1;
   s.menuMark = std::string(1, static_cast<char>(19));
   c.bindKey(1, std::string(1, static_cast<char>(26)));
