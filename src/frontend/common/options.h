@@ -15,8 +15,9 @@ struct Options {
   Action action = Action::play;
   FrontEnd frontEnd = FrontEnd::automatic;
   bool fullscreen = false;
-  int scale = 0;      // window size in steps of 352 x 264 points; 0: chosen for the desktop
-  std::string error;  // what was wrong, for Action::usageError
+  bool sound = false;  // the terminal opens the audio device even over SSH
+  int scale = 0;       // window size in steps of 352 x 264 points; 0: chosen for the desktop
+  std::string error;   // what was wrong, for Action::usageError
 };
 
 inline constexpr int kMaxScale = 16;
