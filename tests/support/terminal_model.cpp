@@ -68,7 +68,7 @@ void TerminalModel::feed(std::string_view bytes) {
       continue;
     }
     if (byte < 0x20 || byte == 0x7F) {
-      error("control character " + std::to_string(byte));
+      control(byte);
       ++i;
       continue;
     }
@@ -127,6 +127,9 @@ void TerminalModel::escape(std::string_view bytes, std::size_t& i) {
   if (privateMode) {
     if (parameters.size() == 1 && parameter(0, 0) == 25 && (final == 'h' || final == 'l')) {
       cursorVisible_ = final == 'h';
+    } else if (parameters.size() == 1 && parameter(0, 0) == 1049 &&
+               (final == 'h' || final == 'l')) {
+      switchScreen(final == 'h');
     } else {
       error("unknown private mode " + sequence);
     }
@@ -211,6 +214,47 @@ void TerminalModel::sgr(const std::vector<int>& parameters) {
       return;
     }
   }
+}
+
+void TerminalModel::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  cells_.assign(static_cast<std::size_t>(columns * rows), Cell{});
+  if (alternate_) normalCells_.assign(cells_.size(), Cell{});
+  row_ = column_ = normalRow_ = normalColumn_ = 0;
+  atEdge_ = false;
+}
+
+void TerminalModel::control(unsigned char byte) {
+  if (alternate_ || !lineEnds_ || (byte != '\r' && byte != '\n')) {
+    error("control character " + std::to_string(byte));
+    return;
+  }
+  atEdge_ = false;
+  if (byte == '\r') {
+    column_ = 0;
+  } else if (row_ + 1 < rows_) {
+    ++row_;
+  } else {
+    cells_.erase(cells_.begin(), cells_.begin() + columns_);
+    cells_.resize(static_cast<std::size_t>(columns_ * rows_), Cell{});
+  }
+}
+
+void TerminalModel::switchScreen(bool alternate) {
+  if (alternate == alternate_) return;
+  if (alternate) {
+    normalCells_ = cells_;
+    normalRow_ = row_;
+    normalColumn_ = column_;
+    cells_.assign(cells_.size(), Cell{});
+  } else {
+    cells_ = normalCells_;
+    row_ = normalRow_;
+    column_ = normalColumn_;
+  }
+  alternate_ = alternate;
+  atEdge_ = false;
 }
 
 void TerminalModel::put(char32_t character) {
