@@ -24,7 +24,7 @@ constexpr const PcKey& tableKey(NamedKey key) {
 // Every named key is in the table.
 static_assert([] {
   for (const std::string_view name : kNamedKeyNames) {
-    if (findPcKey(name) == nullptr) return false;
+    if (pcKeyIndex(name) == kNoPcKey) return false;
   }
   return true;
 }());

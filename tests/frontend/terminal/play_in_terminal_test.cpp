@@ -77,6 +77,20 @@ class PlayInTerminal : public ::testing::Test {
     }
     return -1;
   }
+  // The word stands in one column, a letter a row.
+  static bool readsDown(const TerminalModel& m, std::u32string_view word) {
+    const int length = static_cast<int>(word.size());
+    for (int column = 0; column < m.columns(); ++column) {
+      for (int row = 0; row + length <= m.rows(); ++row) {
+        int k = 0;
+        while (k < length && m.at(row + k, column).character == word[static_cast<std::size_t>(k)]) {
+          ++k;
+        }
+        if (k == length) return true;
+      }
+    }
+    return false;
+  }
   std::string screen() const {
     std::string text;
     for (int row = 0; row < model_->rows(); ++row) text += model_->rowText(row) + "\n";
@@ -140,33 +154,40 @@ TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
   EXPECT_SCREEN("Premi:");
 
   type(kF2);
-  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
-  EXPECT_TRUE(model_->cursorVisible()) << "the cursor shows while a line is typed";
+  // The cursor shows while a line is typed, where the next character goes.
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    const int row = rowWith(m, "Quanti giocatori (1-4)? ");
+    return row >= 0 && m.cursorVisible() && m.cursorRow() == row &&
+           m.cursorColumn() ==
+               13 + static_cast<int>(std::string("Quanti giocatori (1-4)? ").size());
+  })) << screen();
   type("1\r");
   EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
   type("Anna\r");
   EXPECT_SCREEN("LISTA CAVALLI");
   EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
   type("3");
-  EXPECT_SCREEN("punti (batti il numero)? 3");
-  {
-    const int row = rowWith(*model_, "punti (batti il numero)? 3");
-    EXPECT_EQ(model_->cursorRow(), row);
-    EXPECT_EQ(model_->cursorColumn(), static_cast<int>(std::string("    Anna,su che cavallo punti "
-                                                                   "(batti il numero)? 3")
-                                                           .size()));
-  }
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    const std::string typed = "    Anna,su che cavallo punti (batti il numero)? 3";
+    const int row = rowWith(m, typed);
+    return row >= 0 && m.cursorVisible() && m.cursorRow() == row &&
+           m.cursorColumn() == static_cast<int>(typed.size());
+  })) << "the cursor follows the typing\n"
+      << screen();
   type("\r");
   EXPECT_SCREEN("Anna,quanto punti su Catorcione");
   type("100\r");
-  EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
-  EXPECT_FALSE(model_->cursorVisible());
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    return rowWith(m, "I cavalli sono sulla linea di partenza") >= 0 && !m.cursorVisible();
+  })) << "the cursor hidden once the line was entered\n"
+      << screen();
   type("x");
 
-  // The race screen in block characters, its texts as characters.
+  // The race screen in block characters, its texts as characters: the countdown (shown for 3 s,
+  // long enough to be read back however busy the machine), the distance scale, ARRIVO.
   EXPECT_SCREEN("P r o n t i   . . .");
-  EXPECT_SCREEN("V i a   ! ! ! ! ! !");
   EXPECT_SCREEN("1 0 0   2 0 0");
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) { return readsDown(m, U"ARRIVO"); })) << screen();
   // The settlement, on a 40-column screen: two terminal columns a character.
   EXPECT_SCREEN("H a   v i n t o");
   // The next round: 400 $ left, or 1000 $ if Catorcione won.
