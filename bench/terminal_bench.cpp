@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,20 +39,31 @@ using zr::testing::TerminalModel;
 constexpr auto kMeasured = 10s;
 constexpr auto kSettle = 1s;  // after a screen appears, before measuring
 
-// CPU time of every thread of the process so far, in nanoseconds (the scheduler's own count).
-long long cpuNanoseconds(pid_t pid) {
+// CPU time of each thread of the process so far, in nanoseconds (the scheduler's own count), by
+// thread id.
+std::map<int, long long> threadCpuNanoseconds(pid_t pid) {
+  std::map<int, long long> times;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = opendir(tasks.c_str());
-  if (dir == nullptr) return -1;
-  long long total = 0;
+  if (dir == nullptr) return times;
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
     std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
     long long onCpu = 0;
-    if (schedstat >> onCpu) total += onCpu;
+    if (schedstat >> onCpu) times[std::atoi(entry->d_name)] = onCpu;
   }
   closedir(dir);
-  return total;
+  return times;
+}
+
+// The name a thread goes by: "main" for the first, "game" for the program's, else its own name
+// (SDL names its threads).
+std::string threadName(pid_t pid, int tid) {
+  if (tid == pid) return "main";
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name == "zembo-race" ? "game" : name;
 }
 
 // A field of /proc/PID/status in kB ("VmRSS", "VmHWM"), or -1.
@@ -66,16 +79,6 @@ long statusKb(pid_t pid, const std::string& field) {
     }
   }
   return -1;
-}
-
-int threadCount(pid_t pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (dir == nullptr) return 0;
-  int count = 0;
-  while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-  closedir(dir);
-  return count;
 }
 
 class Run {
@@ -105,19 +108,33 @@ class Run {
   void measureIdle(const char* screen) {
     readFor(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle));
     const pid_t pid = program_.pid();
-    const long long cpuBefore = cpuNanoseconds(pid);
+    const auto before = threadCpuNanoseconds(pid);
     const std::size_t bytesBefore = bytes_;
     const auto start = std::chrono::steady_clock::now();
     readFor(std::chrono::duration_cast<std::chrono::milliseconds>(kMeasured));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long long cpu = cpuNanoseconds(pid) - cpuBefore;
+    const auto after = threadCpuNanoseconds(pid);
+    const auto percent = [&](long long nanoseconds) {
+      return 100.0 * static_cast<double>(nanoseconds) / (seconds * 1e9);
+    };
+    long long total = 0;
+    std::string threads;
+    for (const auto& [tid, time] : after) {
+      const auto was = before.find(tid);
+      const long long used = time - (was != before.end() ? was->second : 0);
+      total += used;
+      char part[64];
+      std::snprintf(part, sizeof part, "%s%s %.2f", threads.empty() ? "" : ", ",
+                    threadName(pid, tid).c_str(), percent(used));
+      threads += part;
+    }
     std::printf(
-        "  %-6s  CPU %5.2f %% of a core   RSS %6.1f MB (peak %5.1f MB)   %2d threads   "
-        "%6.0f bytes/s written\n",
-        screen, 100.0 * static_cast<double>(cpu) / (seconds * 1e9),
+        "  %-6s  CPU %5.2f %% of a core (%s)   RSS %5.1f MB (peak %5.1f MB)   %4.0f "
+        "bytes/s written\n",
+        screen, percent(total), threads.c_str(),
         static_cast<double>(statusKb(pid, "VmRSS")) / 1024.0,
-        static_cast<double>(statusKb(pid, "VmHWM")) / 1024.0, threadCount(pid),
+        static_cast<double>(statusKb(pid, "VmHWM")) / 1024.0,
         static_cast<double>(bytes_ - bytesBefore) / seconds);
   }
 
