@@ -54,11 +54,15 @@ class TerminalModel {
   int rows() const { return rows_; }
   std::string rowText(int row) const;  // UTF-8
 
-  // Every error seen so far, one line each; empty when all the bytes were understood.
-  const std::string& errors() const { return errors_; }
+  // Every error seen so far, one line each; empty when all the bytes were understood. A sequence
+  // or character cut short waits for the next feed, and is an error while it waits.
+  std::string errors() const {
+    return pending_.empty() ? errors_ : errors_ + "bytes cut short at the end\n";
+  }
 
  private:
-  void escape(std::string_view bytes, std::size_t& i);
+  // False when the sequence is cut short by the end of the bytes (i then stays at its start).
+  bool escape(std::string_view bytes, std::size_t& i);
   void sgr(const std::vector<int>& parameters);
   void put(char32_t character);
   void control(unsigned char byte);
@@ -81,6 +85,7 @@ class TerminalModel {
   int foregroundIndex_ = -1;  // 0-7 when set by 30-37 or 90-97 on the Linux console
   bool bold_ = false;
   std::string errors_;
+  std::string pending_;  // the start of a sequence or character the last feed cut short
 };
 
 }  // namespace zr::testing
