@@ -1,27 +1,67 @@
-// Zembo Race: the program's entry. Reads the platform's options, opens the window and runs the game
-// on its own thread.
+// Zembo Race: the program's entry. Reads the platform's options, chooses the window or the terminal
+// and runs the game on its own thread.
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frontend/common/front_end_choice.h"
 #include "frontend/common/options.h"
 #include "frontend/common/text_output.h"
 #include "frontend/posix/exit_signals.h"
 #include "frontend/sdl/window.h"
+#include "frontend/terminal/terminal_front_end.h"
 #include "game/main_loop.h"
 
 #ifndef ZR_VERSION
 #define ZR_VERSION "0"
 #endif
 
+namespace {
+
+constexpr std::string_view kProgram = "zembo-race";
+
+void game(zr::Console& console) {
+  zr::game::runProgram(console);
+}
+
+bool environmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The window's run, or nothing when it cannot be opened (the reason in `error`).
+std::optional<int> playInWindow(const zr::frontend::Options& options, std::string& error) {
+  zr::frontend::WindowFrontEnd window;
+  zr::frontend::ExitSignalWatcher signals(
+      [&window](int signal) { window.requestQuit(128 + signal); });
+  const bool opened = window.open({options.fullscreen, options.scale, options.verbose}, error);
+  for (const std::string& notice : window.notices()) {
+    std::cerr << kProgram << ": " << notice << '\n';
+  }
+  if (!opened) return std::nullopt;
+  return window.run(game, std::cerr);
+}
+
+int playInTerminal(const zr::frontend::Options& options) {
+  // Over SSH the audio device is the far machine's.
+  const bool openAudio = options.sound || !environmentSet("SSH_CONNECTION");
+  return zr::frontend::terminal::playInTerminal(
+      game, {.openAudio = openAudio, .verbose = options.verbose}, std::cerr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using zr::frontend::Options;
-  // Before any thread starts, so that only the watcher ever sees SIGINT and SIGTERM.
+  using zr::frontend::Start;
+  // Before any thread starts, so that only the window's watcher ever sees SIGINT and SIGTERM.
   zr::frontend::blockExitSignals();
 
-  constexpr std::string_view kProgram = "zembo-race";
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const Options options = zr::frontend::parseOptions(args);
   const auto print = [&](const std::string& text) {
@@ -41,24 +81,27 @@ int main(int argc, char** argv) {
     case Options::Action::play:
       break;
   }
-  if (options.frontEnd == Options::FrontEnd::terminal) {
-    std::cerr << kProgram
-              << ": the terminal front end is not available yet; run without --terminal to play in "
-                 "a window\n";
-    return 2;
-  }
 
-  zr::frontend::WindowFrontEnd window;
-  zr::frontend::ExitSignalWatcher signals(
-      [&window](int signal) { window.requestQuit(128 + signal); });
-  std::string error;
-  const bool opened = window.open({options.fullscreen, options.scale, options.verbose}, error);
-  for (const std::string& notice : window.notices())
-    std::cerr << kProgram << ": " << notice << '\n';
-  if (!opened) {
-    std::cerr << kProgram << ": no display available (" << error
-              << "); the game needs a window to play in\n";
+  const zr::frontend::Surroundings around{
+      .display = environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY"),
+      .inputIsTerminal = isatty(STDIN_FILENO) != 0,
+      .outputIsTerminal = isatty(STDOUT_FILENO) != 0,
+  };
+  const Start start = zr::frontend::startFor(options.frontEnd, around);
+  if (start == Start::nowhere) {
+    std::cerr << kProgram << ": " << zr::frontend::nowhereReason(options.frontEnd, around) << '\n';
     return 1;
   }
-  return window.run([](zr::Console& console) { zr::game::runProgram(console); }, std::cerr);
+  if (start == Start::window || start == Start::windowElseTerminal) {
+    std::string error;
+    if (const auto status = playInWindow(options, error)) return *status;
+    if (start == Start::window) {
+      std::cerr << kProgram << ": no display available (" << error
+                << "); the game needs a window to play in\n";
+      return 1;
+    }
+    std::cerr << kProgram << ": no window could be opened (" << error
+              << "); playing in the terminal\n";
+  }
+  return playInTerminal(options);
 }

@@ -1,6 +1,8 @@
 #include "support/terminal_model.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 namespace zr::testing {
 
@@ -59,16 +61,22 @@ void TerminalModel::error(const std::string& what) {
   errors_ += '\n';
 }
 
-void TerminalModel::feed(std::string_view bytes) {
+void TerminalModel::feed(std::string_view piece) {
+  // What came cut short before goes first: bytes arrive in reads of any size.
+  const std::string joined = std::exchange(pending_, {}) + std::string(piece);
+  const std::string_view bytes = joined;
   std::size_t i = 0;
   while (i < bytes.size()) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte == 0x1B) {
-      escape(bytes, i);
+      if (!escape(bytes, i)) {
+        pending_ = bytes.substr(i);
+        return;
+      }
       continue;
     }
     if (byte < 0x20 || byte == 0x7F) {
-      error("control character " + std::to_string(byte));
+      control(byte);
       ++i;
       continue;
     }
@@ -77,7 +85,11 @@ void TerminalModel::feed(std::string_view bytes) {
                  : (byte >> 4) == 14 ? 3
                  : (byte >> 3) == 30 ? 4
                                      : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > bytes.size()) {
+    if (length > 0 && i + static_cast<std::size_t>(length) > bytes.size()) {
+      pending_ = bytes.substr(i);
+      return;
+    }
+    if (length == 0) {
       error("malformed UTF-8 at byte " + std::to_string(i));
       ++i;
       continue;
@@ -93,12 +105,13 @@ void TerminalModel::feed(std::string_view bytes) {
   }
 }
 
-void TerminalModel::escape(std::string_view bytes, std::size_t& i) {
+bool TerminalModel::escape(std::string_view bytes, std::size_t& i) {
   const std::size_t start = i;
-  if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+  if (i + 1 >= bytes.size()) return false;
+  if (bytes[i + 1] != '[') {
     error("unknown escape at byte " + std::to_string(start));
     i += 1;
-    return;
+    return true;
   }
   i += 2;
   const bool privateMode = i < bytes.size() && bytes[i] == '?';
@@ -116,8 +129,8 @@ void TerminalModel::escape(std::string_view bytes, std::size_t& i) {
   }
   parameters.push_back(value);
   if (i >= bytes.size()) {
-    error("unfinished sequence at byte " + std::to_string(start));
-    return;
+    i = start;
+    return false;
   }
   const char final = bytes[i++];
   const auto parameter = [&](std::size_t k, int otherwise) {
@@ -127,44 +140,48 @@ void TerminalModel::escape(std::string_view bytes, std::size_t& i) {
   if (privateMode) {
     if (parameters.size() == 1 && parameter(0, 0) == 25 && (final == 'h' || final == 'l')) {
       cursorVisible_ = final == 'h';
+    } else if (parameters.size() == 1 && parameter(0, 0) == 1049 &&
+               (final == 'h' || final == 'l')) {
+      switchScreen(final == 'h');
     } else {
       error("unknown private mode " + sequence);
     }
-    return;
+    return true;
   }
   switch (final) {
     case 'H': {
       const int row = parameter(0, 1), column = parameter(1, 1);
       if (parameters.size() > 2 || row > rows_ || column > columns_ || row < 1 || column < 1) {
         error("cursor position off the screen: " + sequence);
-        return;
+        return true;
       }
       row_ = row - 1;
       column_ = column - 1;
       atEdge_ = false;
-      return;
+      return true;
     }
     case 'C': {
       const int steps = parameter(0, 1);
       if (parameters.size() > 1 || column_ + steps >= columns_ || atEdge_) {
         error("cursor forward past the edge: " + sequence);
-        return;
+        return true;
       }
       column_ += steps;
-      return;
+      return true;
     }
     case 'J':
       if (parameters.size() != 1 || parameter(0, 0) != 2) {
         error("only the whole screen is cleared: " + sequence);
-        return;
+        return true;
       }
       for (Cell& cell : cells_) cell = Cell{U' ', kDefaultColour, background_};
-      return;
+      return true;
     case 'm':
       sgr(parameters);
-      return;
+      return true;
     default:
       error("unknown sequence " + sequence);
+      return true;
   }
 }
 
@@ -211,6 +228,47 @@ void TerminalModel::sgr(const std::vector<int>& parameters) {
       return;
     }
   }
+}
+
+void TerminalModel::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  cells_.assign(static_cast<std::size_t>(columns * rows), Cell{});
+  if (alternate_) normalCells_.assign(cells_.size(), Cell{});
+  row_ = column_ = normalRow_ = normalColumn_ = 0;
+  atEdge_ = false;
+}
+
+void TerminalModel::control(unsigned char byte) {
+  if (alternate_ || !lineEnds_ || (byte != '\r' && byte != '\n')) {
+    error("control character " + std::to_string(byte));
+    return;
+  }
+  atEdge_ = false;
+  if (byte == '\r') {
+    column_ = 0;
+  } else if (row_ + 1 < rows_) {
+    ++row_;
+  } else {
+    cells_.erase(cells_.begin(), cells_.begin() + columns_);
+    cells_.resize(static_cast<std::size_t>(columns_ * rows_), Cell{});
+  }
+}
+
+void TerminalModel::switchScreen(bool alternate) {
+  if (alternate == alternate_) return;
+  if (alternate) {
+    normalCells_ = cells_;
+    normalRow_ = row_;
+    normalColumn_ = column_;
+    cells_.assign(cells_.size(), Cell{});
+  } else {
+    cells_ = normalCells_;
+    row_ = normalRow_;
+    column_ = normalColumn_;
+  }
+  alternate_ = alternate;
+  atEdge_ = false;
 }
 
 void TerminalModel::put(char32_t character) {

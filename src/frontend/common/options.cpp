@@ -46,6 +46,8 @@ Options parseOptions(const std::vector<std::string_view>& args) {
       options.fullscreen = true;
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--sound") {
+      options.sound = true;
     } else if (arg == "--scale" || arg.starts_with("--scale=")) {
       std::string_view value;
       if (arg == "--scale") {
@@ -72,25 +74,36 @@ Options parseOptions(const std::vector<std::string_view>& args) {
 
 std::string usageText(std::string_view program) {
   const std::string name(program);
-  return "usage: " + name + " [--window | --terminal] [--fullscreen] [--scale N] [--verbose]\n" +
-         "       " + name + " --help | --version\n";
+  return "usage: " + name +
+         " [--window | --terminal] [--fullscreen] [--scale N] [--sound] [--verbose]\n" + "       " +
+         name + " --help | --version\n";
 }
 
 std::string helpText(std::string_view program) {
   return usageText(program) +
          "\n"
          "Zembo Race: a horse-race betting game for one to four players at one keyboard.\n"
-         "With no options it opens a window.\n"
+         "With no options it opens a window, or plays in the terminal when no display can\n"
+         "be opened.\n"
          "\n"
          "  --window       play in a window (the default)\n"
-         "  --terminal     play in the terminal (not available yet)\n"
+         "  --terminal     play in the terminal\n"
          "  --fullscreen   start in fullscreen (Alt+Enter switches at any time)\n"
          "  --scale N      open the window N times 352 x 264 (1 to " +
          std::to_string(kMaxScale) +
          ", at most what fits)\n"
+         "  --sound        in the terminal over SSH, open the audio device all the same (by\n"
+         "                 default the game is silent there: the sound would play on the\n"
+         "                 machine the game runs on)\n"
          "  --verbose      let the graphics and sound libraries print their own diagnostics\n"
          "  --help         show this text\n"
-         "  --version      show the version\n";
+         "  --version      show the version\n"
+         "\n"
+         "Keys: F2 at the menu starts a game, F1 shows the instructions, S switches the\n"
+         "sound, Esc ends the program. To leave a game, answer 0 at a question, then press\n"
+         "Esc at the menu. In a terminal, which may keep F1, F10 and F11 for itself,\n"
+         "Ctrl+Z opens the instructions as F1 does; Ctrl+C is the game's break key (it\n"
+         "beeps, the game goes on).\n";
 }
 
 }  // namespace zr::frontend

@@ -15,6 +15,7 @@ struct Options {
   Action action = Action::play;
   FrontEnd frontEnd = FrontEnd::automatic;
   bool fullscreen = false;
+  bool sound = false;    // the terminal opens the audio device even over SSH
   int scale = 0;         // window size in steps of 352 x 264 points; 0: chosen for the desktop
   bool verbose = false;  // the libraries' own diagnostics reach standard error too
   std::string error;     // what was wrong, for Action::usageError

@@ -1,100 +1,53 @@
 #include "frontend/terminal/pc_keys.h"
 
 #include <array>
+#include <string_view>
+
+#include "frontend/common/pc_keys.h"
 
 namespace zr::frontend {
 
 namespace {
 
-constexpr std::uint8_t kShifted = 0x80;
-
-// For each printable ASCII character from 32: its key's scan code, with kShifted when the
-// character needs Shift.
-constexpr std::array<std::uint8_t, 95> kPrintable = {
-    57,                              // space
-    2 | kShifted,                    // !
-    40 | kShifted,                   // "
-    4 | kShifted,                    // #
-    5 | kShifted,                    // $
-    6 | kShifted,                    // %
-    8 | kShifted,                    // &
-    40,                              // '
-    10 | kShifted,                   // (
-    11 | kShifted,                   // )
-    9 | kShifted,                    // *
-    13 | kShifted,                   // +
-    51,                              // ,
-    12,                              // -
-    52,                              // .
-    53,                              // /
-    11, 2, 3, 4, 5, 6, 7, 8, 9, 10,  // 0-9
-    39 | kShifted,                   // :
-    39,                              // ;
-    51 | kShifted,                   // <
-    13,                              // =
-    52 | kShifted,                   // >
-    53 | kShifted,                   // ?
-    3 | kShifted,                    // @
-    // A-Z
-    30 | kShifted, 48 | kShifted, 46 | kShifted, 32 | kShifted, 18 | kShifted, 33 | kShifted,
-    34 | kShifted, 35 | kShifted, 23 | kShifted, 36 | kShifted, 37 | kShifted, 38 | kShifted,
-    50 | kShifted, 49 | kShifted, 24 | kShifted, 25 | kShifted, 16 | kShifted, 19 | kShifted,
-    31 | kShifted, 20 | kShifted, 22 | kShifted, 47 | kShifted, 17 | kShifted, 45 | kShifted,
-    21 | kShifted, 44 | kShifted,
-    26,             // [
-    43,             // backslash
-    27,             // ]
-    7 | kShifted,   // ^
-    12 | kShifted,  // _
-    41,             // `
-    // a-z
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45,
-    21, 44,
-    26 | kShifted,  // {
-    43 | kShifted,  // |
-    27 | kShifted,  // }
-    41 | kShifted,  // ~
+// The table's name of each named key, in the enum's order.
+constexpr std::array<std::string_view, 27> kNamedKeyNames = {
+    "Esc", "Enter",   "Backspace", "Tab",    "Up",     "Down",     "Left", "Right", "Home",
+    "End", "Page Up", "Page Down", "Insert", "Delete", "Keypad 5", "F1",   "F2",    "F3",
+    "F4",  "F5",      "F6",        "F7",     "F8",     "F9",       "F10",  "F11",   "F12",
 };
+static_assert(kNamedKeyNames.size() == static_cast<std::size_t>(NamedKey::f12) + 1);
 
-constexpr std::uint8_t scanOf(NamedKey key) {
-  switch (key) {
-    case NamedKey::escape:
-      return scan::escape;
-    case NamedKey::enter:
-      return scan::enter;
-    case NamedKey::backspace:
-      return scan::backspace;
-    case NamedKey::tab:
-      return scan::tab;
-    case NamedKey::up:
-      return scan::up;
-    case NamedKey::down:
-      return scan::down;
-    case NamedKey::left:
-      return scan::left;
-    case NamedKey::right:
-      return scan::right;
-    case NamedKey::home:
-      return 71;
-    case NamedKey::end:
-      return 79;
-    case NamedKey::pageUp:
-      return 73;
-    case NamedKey::pageDown:
-      return 81;
-    case NamedKey::insert:
-      return 82;
-    case NamedKey::del:
-      return 83;
-    case NamedKey::keypadCenter:
-      return 76;
-    case NamedKey::f11:
-      return scan::f11;
-    case NamedKey::f12:
-      return scan::f12;
+constexpr const PcKey& tableKey(NamedKey key) {
+  return pcKey(kNamedKeyNames[static_cast<std::size_t>(key)]);
+}
+
+// Every named key is in the table.
+static_assert([] {
+  for (const std::string_view name : kNamedKeyNames) {
+    if (pcKeyIndex(name) == kNoPcKey) return false;
+  }
+  return true;
+}());
+
+// The key whose character Ctrl turns into a control code: the letters for 1-26, and the keys the
+// PC gives the codes around them.
+constexpr std::uint8_t controlledCharacter(std::uint8_t code) {
+  if (code >= 1 && code <= 26) return static_cast<std::uint8_t>('a' + code - 1);
+  switch (code) {
+    case 0:
+      return '2';
+    case 27:
+      return '[';
+    case 28:
+      return '\\';
+    case 29:
+      return ']';
+    case 30:
+      return '6';
+    case 31:
+      return '-';
     default:
-      return static_cast<std::uint8_t>(scan::f1 +
-                                       (static_cast<int>(key) - static_cast<int>(NamedKey::f1)));
+      return 0;
   }
 }
 
@@ -102,28 +55,14 @@ constexpr std::uint8_t scanOf(NamedKey key) {
 
 std::optional<UsKey> usKeyFor(std::uint8_t character) {
   if (character < 32 || character > 126) return std::nullopt;
-  const std::uint8_t entry = kPrintable[character - 32u];
-  return UsKey{static_cast<std::uint8_t>(entry & ~kShifted), (entry & kShifted) != 0};
+  const auto typing = keyTyping(character);
+  if (!typing) return std::nullopt;
+  return UsKey{typing->key->scanCode, typing->shift};
 }
 
 std::uint8_t controlCodeScan(std::uint8_t code) {
-  if (code >= 1 && code <= 26) return usKeyFor(static_cast<std::uint8_t>('a' + code - 1))->scanCode;
-  switch (code) {
-    case 0:
-      return usKeyFor('2')->scanCode;
-    case 27:
-      return usKeyFor('[')->scanCode;
-    case 28:
-      return usKeyFor('\\')->scanCode;
-    case 29:
-      return usKeyFor(']')->scanCode;
-    case 30:
-      return usKeyFor('6')->scanCode;
-    case 31:
-      return usKeyFor('-')->scanCode;
-    default:
-      return 0;
-  }
+  const auto key = usKeyFor(controlledCharacter(code));
+  return key ? key->scanCode : 0;
 }
 
 NamedKey functionKey(int index) {
@@ -133,25 +72,26 @@ NamedKey functionKey(int index) {
 KeyPress namedKeyPress(NamedKey key, std::uint8_t shiftState) {
   const bool alt = (shiftState & shift::alt) != 0;
   const bool ctrl = (shiftState & shift::ctrl) != 0;
-  const bool shifted = (shiftState & (shift::leftShift | shift::rightShift)) != 0;
-  std::uint8_t character = 0;
+  const PcKey& pc = tableKey(key);
+  KeyPress press = pressOf(pc, shiftState);
   switch (key) {
     case NamedKey::escape:
-      character = alt ? 0 : 27;
       break;
     case NamedKey::enter:
-      character = alt ? 0 : ctrl ? 10 : 13;
+      if (ctrl) press.character = 10;
       break;
     case NamedKey::backspace:
-      character = alt ? 0 : ctrl ? 127 : 8;
+      if (ctrl) press.character = 127;
       break;
     case NamedKey::tab:
-      character = alt || ctrl || shifted ? 0 : 9;
+      if (ctrl) press.character = 0;
       break;
     default:
+      press.character = 0;  // the keypad's 5 types no digit while it moves the cursor
       break;
   }
-  return {character, scanOf(key), shiftState};
+  if (alt) press.character = 0;
+  return press;
 }
 
 }  // namespace zr::frontend

@@ -1,7 +1,8 @@
 #pragma once
-// The PC keys a terminal's bytes stand for: which key of a US keyboard types each ASCII character,
-// which key Ctrl is held with for each control code, and the presses of the keys that type no text
-// of their own, with the characters the window gives them under Shift, Ctrl and Alt.
+// The terminal's own rules over the shared table of PC keys (frontend/common/pc_keys.h): which key
+// of a US keyboard types each ASCII character, which key Ctrl is held with for each control code,
+// and the presses of the keys that type no text of their own, with the characters the window gives
+// them under Shift, Ctrl and Alt.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@ std::optional<UsKey> usKeyFor(std::uint8_t character);
 // Ctrl+A to Ctrl+Z, 27-31 Ctrl with [ \ ] 6 -).
 std::uint8_t controlCodeScan(std::uint8_t code);
 
+// The keys a terminal sends as escape sequences or control codes, each one key of the table.
 enum class NamedKey : std::uint8_t {
   escape,
   enter,

@@ -75,7 +75,7 @@ TEST(Options, RefusesEverythingElse) {
 TEST(Options, UsageNamesEveryOption) {
   const std::string help = helpText("zembo-race");
   for (const char* option : {"--help", "--version", "--window", "--terminal", "--fullscreen",
-                             "--scale N", "--verbose"}) {
+                             "--scale N", "--sound", "--verbose"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.find(usageText("zembo-race")), 0u);

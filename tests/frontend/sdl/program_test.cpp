@@ -47,6 +47,15 @@ TEST(Program, HelpAndVersionWrittenEndWithStatusZero) {
   }
 }
 
+TEST(Program, WithNoDisplayAndNoTerminalItSaysSoInOneLine) {
+  ChildProcess program(ZR_PROGRAM_PATH, {}, kNoDisplay);
+  EXPECT_EQ(program.wait(), 1);
+  EXPECT_EQ(program.errors(),
+            "zembo-race: no display to open a window on, and standard input and output are not "
+            "terminals\n");
+}
+
+// --window tries the window whatever the environment says, so the libraries do speak.
 TEST(Program, WithNoDisplayStandardErrorCarriesTheGamesLineAlone) {
   struct Case {
     const char* name;
@@ -60,7 +69,7 @@ TEST(Program, WithNoDisplayStandardErrorCarriesTheGamesLineAlone) {
   const std::string start = "zembo-race: no display available (";
   const std::string end = "); the game needs a window to play in\n";
   for (const Case& c : cases) {
-    ChildProcess program(ZR_PROGRAM_PATH, {}, c.environment);
+    ChildProcess program(ZR_PROGRAM_PATH, {"--window"}, c.environment);
     EXPECT_EQ(program.wait(), 1) << c.name;
     const std::string& errors = program.errors();
     EXPECT_EQ(errors.rfind(start, 0), 0u) << c.name << ": " << errors;
@@ -72,8 +81,8 @@ TEST(Program, WithNoDisplayStandardErrorCarriesTheGamesLineAlone) {
 TEST(Program, VerboseLetsTheLibrariesSpeak) {
   EnvironmentChanges wayland = kNoDisplay;
   wayland["SDL_VIDEODRIVER"] = "wayland";
-  ChildProcess quiet(ZR_PROGRAM_PATH, {}, wayland);
-  ChildProcess verbose(ZR_PROGRAM_PATH, {"--verbose"}, wayland);
+  ChildProcess quiet(ZR_PROGRAM_PATH, {"--window"}, wayland);
+  ChildProcess verbose(ZR_PROGRAM_PATH, {"--window", "--verbose"}, wayland);
   ASSERT_EQ(quiet.wait(), 1);
   ASSERT_EQ(verbose.wait(), 1);
   const std::string& line = quiet.errors();

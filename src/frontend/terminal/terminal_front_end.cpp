@@ -1,0 +1,253 @@
+#include "frontend/terminal/terminal_front_end.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/common/cga_look.h"
+#include "frontend/common/threaded_host.h"
+#include "frontend/posix/quiet_stderr.h"
+#include "frontend/posix/self_pipe.h"
+#include "frontend/posix/signal_pipe.h"
+#include "frontend/terminal/screen_view.h"
+#include "frontend/terminal/terminal_audio.h"
+#include "frontend/terminal/terminal_colour.h"
+#include "frontend/terminal/terminal_frame.h"
+#include "frontend/terminal/terminal_input.h"
+#include "frontend/terminal/terminal_run.h"
+#include "frontend/terminal/terminal_session.h"
+#include "frontend/terminal/terminal_writer.h"
+
+namespace zr::frontend::terminal {
+
+namespace {
+
+// The signals the front end answers (meaningOf).
+constexpr std::array kTerminalSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                         SIGTSTP, SIGCONT, SIGWINCH};
+
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::optional<Micros> earliest(std::optional<Micros> a, std::optional<Micros> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
+// The loop of one run, with what it owns.
+class Loop {
+ public:
+  Loop(TerminalSession& session, SignalPipe& signals)
+      : session_(session),
+        signals_(signals),
+        host_([this] { screenPublished(); }),
+        writer_(colourDepthFor(environment("COLORTERM"), environment("TERM"))),
+        shown_(std::make_unique<ScreenState>()) {}
+
+  int run(const Program& program, const TerminalOptions& options, std::ostream& messages);
+
+ private:
+  // The program's thread: a new screen is waiting to be taken.
+  void screenPublished() {
+    if (!wakePending_.exchange(true)) wake_.notify();
+  }
+  void waitForSomething();
+  void takeSignals();
+  void readInput();
+  void deliver(const std::vector<KeyPress>& presses);
+  void show();
+
+  TerminalSession& session_;
+  SignalPipe& signals_;
+  SelfPipe wake_;
+  std::atomic<bool> wakePending_{false};
+  std::atomic<int> programEnd_{-1};  // a ProgramEnd once the program's thread ended
+  ThreadedHost host_;
+  TerminalRun run_;
+  TerminalInput input_;
+  TerminalWriter writer_;
+  std::unique_ptr<ScreenState> shown_;
+  TerminalFrame frame_;
+  TerminalSize size_;
+  bool frameStale_ = true;  // the frame must be made again from the screen
+  bool writeNeeded_ = true;
+  bool blinkOn_ = true;
+  std::string out_;
+  pollfd fds_[3]{};
+};
+
+int Loop::run(const Program& program, const TerminalOptions& options, std::ostream& messages) {
+  size_ = session_.size();
+  Console console(host_);
+  TerminalAudio audio;
+  std::string error;
+  bool opened = false;
+  if (options.openAudio) {
+    const QuietStandardError quiet(!options.verbose);  // what ALSA says of a missing sound card
+    opened = audio.open(console, error);
+  }
+  if (options.openAudio && !opened) {
+    messages << "zembo-race: no audio device (" << error << "); playing in silence\n";
+  }
+  if (!options.openAudio) console.useAudioDevice(false);
+  audio.start();
+  host_.start(console, program, messages, [this](ProgramEnd end) {
+    programEnd_ = static_cast<int>(end);
+    wake_.notify();
+  });
+  // The threads are started with these signals blocked: from here on only this thread takes them.
+  unblockSignals(kTerminalSignals);
+
+  blinkOn_ = phaseAt(host_.now()).blinkOn;
+  while (!run_.done()) {
+    waitForSomething();
+    takeSignals();
+    if (run_.done()) break;
+    readInput();
+    deliver(input_.flush(host_.now()));
+    if (run_.done()) break;
+    if ((fds_[2].revents & POLLIN) != 0) {
+      wakePending_ = false;
+      wake_.drain();
+    }
+    if (const int end = programEnd_.load(); end >= 0 && run_.programRunning()) {
+      run_.programEnded(static_cast<ProgramEnd>(end));
+    }
+    if (host_.take(*shown_)) frameStale_ = true;
+    show();
+  }
+
+  blockSignals(kTerminalSignals);
+  host_.requestExit();
+  session_.end();  // at once, before the threads are waited for
+  host_.stop();
+  {
+    const QuietStandardError quiet(!options.verbose);
+    audio.close();
+  }
+  return run_.status();
+}
+
+void Loop::waitForSomething() {
+  const Micros now = host_.now();
+  std::optional<Micros> due = input_.deadline();
+  if (frame_.blinks) due = earliest(due, nextPhaseChange(now, PhaseUse{true, false}));
+  fds_[0] = {STDIN_FILENO, POLLIN, 0};
+  fds_[1] = {signals_.fd(), POLLIN, 0};
+  fds_[2] = {wake_.readFd(), POLLIN, 0};
+  if (poll(fds_, 3, pollTimeout(now, due)) < 0) {
+    for (pollfd& fd : fds_) fd.revents = 0;  // interrupted: look again
+  }
+}
+
+void Loop::takeSignals() {
+  bool resume = false;
+  bool resize = false;
+  while (const auto signal = signals_.next()) {
+    switch (meaningOf(*signal)) {
+      case SignalMeaning::end:
+        run_.signalled(*signal);
+        return;
+      case SignalMeaning::stop:
+        session_.suspend();
+        signals_.stopProcess();
+        resume = true;  // continued, or the stop was discarded
+        break;
+      case SignalMeaning::resume:
+        resume = true;
+        break;
+      case SignalMeaning::resize:
+        resize = true;
+        break;
+      case SignalMeaning::none:
+        break;
+    }
+  }
+  if (resume) {
+    session_.resume();
+    writer_.redrawNext();
+    writeNeeded_ = true;
+    resize = true;
+  }
+  if (resize) {
+    size_ = session_.size();
+    frameStale_ = true;
+  }
+}
+
+void Loop::readInput() {
+  if ((fds_[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+  char bytes[4096];
+  const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (n > 0) {
+    deliver(input_.feed({bytes, static_cast<std::size_t>(n)}, host_.now()));
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    run_.hungUp();  // readable with nothing to read: the terminal is gone
+  }
+}
+
+void Loop::deliver(const std::vector<KeyPress>& presses) {
+  for (const KeyPress& press : presses) {
+    if (run_.keyForProgram()) host_.press(press);
+  }
+}
+
+void Loop::show() {
+  if (frameStale_) {
+    renderTerminalFrame(viewOf(*shown_), size_, frame_);
+    frameStale_ = false;
+    writeNeeded_ = true;
+  }
+  const bool blinkOn = phaseAt(host_.now()).blinkOn;
+  if (frame_.blinks && blinkOn != blinkOn_) writeNeeded_ = true;
+  blinkOn_ = blinkOn;
+  if (!writeNeeded_) return;
+  writeNeeded_ = false;
+  out_.clear();
+  writer_.update(frame_, blinkOn, out_);
+  if (!out_.empty() && !session_.write(out_)) run_.hungUp();
+}
+
+}  // namespace
+
+int playInTerminal(const Program& program, const TerminalOptions& options, std::ostream& errors) {
+  // Blocked before any thread starts, so that the program's and the audio device's threads never
+  // take them.
+  blockSignals(kTerminalSignals);
+  SignalPipe signals(kTerminalSignals);
+  TerminalSession session;
+  std::string error;
+  if (!signals.ok()) {
+    errors << "zembo-race: cannot watch the terminal's signals\n";
+    return 1;
+  }
+  if (!session.begin(STDIN_FILENO, STDOUT_FILENO, error)) {
+    errors << "zembo-race: " << error << '\n';
+    return 1;
+  }
+  // The front end's own messages wait until the terminal is restored.
+  std::ostringstream messages;
+  int status = 0;
+  {
+    Loop loop(session, signals);
+    status = loop.run(program, options, messages);
+  }
+  session.end();
+  errors << messages.str() << std::flush;
+  return status;
+}
+
+}  // namespace zr::frontend::terminal

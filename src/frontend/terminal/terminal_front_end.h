@@ -1,0 +1,28 @@
+#pragma once
+// The terminal front end: the game played in the terminal of standard input and output. The
+// program runs on a thread of its own (the threaded host); this thread sleeps in poll on the
+// terminal's input, a pipe the signal handlers write to and a pipe the program's thread writes to
+// when it publishes a screen, with a timeout only for what is due (the end of an Esc's wait for the
+// rest of a sequence, the blink phase while something blinks). It decodes the input into PC key
+// presses for the program and writes only the cells of the terminal that changed.
+
+#include <ostream>
+
+#include "frontend/common/program_run.h"
+
+namespace zr::frontend::terminal {
+
+struct TerminalOptions {
+  bool openAudio = true;  // false: the speaker plays in silence without looking for a device
+  bool verbose = false;   // true: the sound library's own diagnostics are kept too
+};
+
+// Plays the program and returns the exit status: 0 when it ended (Esc at the menu), 1 after a usage
+// error (its report shown until a key is pressed) or when the terminal cannot be taken over, 128 +
+// the signal's number after SIGINT, SIGTERM, SIGHUP or SIGQUIT (129 when the terminal hangs up).
+// The front end's messages (a usage error's text, the lack of an audio device) go to `errors`, and
+// whatever else reached standard error meanwhile is written there, once the terminal is restored.
+// Call it with no other thread running that could take the signals it answers.
+int playInTerminal(const Program& program, const TerminalOptions& options, std::ostream& errors);
+
+}  // namespace zr::frontend::terminal

@@ -1,0 +1,342 @@
+// The real program played in a pseudo-terminal, as a person plays it in a terminal: keys typed on
+// the terminal, the screen read back by replaying the program's output on the model terminal, the
+// terminal's modes read after it ended, stopped or was signalled from outside.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/pty_program.h"
+#include "support/terminal_model.h"
+
+#ifndef ZR_PROGRAM_PATH
+#error "ZR_PROGRAM_PATH: the built zembo-race, given by the build"
+#endif
+
+namespace zr::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kScreenTimeout = 30s;  // generous: sanitized builds on a busy machine are slow
+const std::string ESC = "\x1b";
+const std::string kF1 = ESC + "OP";
+const std::string kF2 = ESC + "OQ";
+
+// The environment the program runs in: no display, a terminal of 256 colours, no sound card
+// needed, and whatever the sanitizers are told.
+std::vector<std::string> programEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment = {"TERM=xterm-256color", "SDL_AUDIODRIVER=dummy",
+                                          "PATH=/usr/bin:/bin"};
+  for (const char* name :
+       {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "TMPDIR"}) {
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
+  }
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
+}
+
+// Raw mode as the game keeps it: keys one by one, no echo, Ctrl+C and Ctrl+Z as keys.
+bool rawModes(const termios& modes) {
+  return (modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
+         (modes.c_iflag & (IXON | ICRNL)) == 0 && modes.c_cc[VMIN] == 0 && modes.c_cc[VTIME] == 0;
+}
+
+class PlayInTerminal : public ::testing::Test {
+ protected:
+  void start(int columns = 80, int rows = 25, const std::vector<std::string>& args = {"--terminal"},
+             const std::vector<std::string>& extraEnvironment = {}) {
+    model_ = std::make_unique<TerminalModel>(columns, rows);
+    model_->acceptLineEndsOnNormalScreen();
+    program_ = std::make_unique<PtyProgram>(ZR_PROGRAM_PATH, args,
+                                            programEnvironment(extraEnvironment), columns, rows);
+    ASSERT_TRUE(program_->ok());
+  }
+
+  // Reads the program's output onto the model until `condition` holds; false on timeout.
+  bool waitFor(const std::function<bool(const TerminalModel&)>& condition) {
+    return program_->readUntil([&] { return condition(*model_); }, kScreenTimeout,
+                               [&](std::string_view bytes) { model_->feed(bytes); });
+  }
+  // The text is on some row of the screen.
+  bool waitForText(const std::string& text) {
+    return waitFor([&](const TerminalModel& m) { return rowWith(m, text) >= 0; });
+  }
+  static int rowWith(const TerminalModel& m, const std::string& text) {
+    for (int row = 0; row < m.rows(); ++row) {
+      if (m.rowText(row).find(text) != std::string::npos) return row;
+    }
+    return -1;
+  }
+  // The word stands in one column, a letter a row.
+  static bool readsDown(const TerminalModel& m, std::u32string_view word) {
+    const int length = static_cast<int>(word.size());
+    for (int column = 0; column < m.columns(); ++column) {
+      for (int row = 0; row + length <= m.rows(); ++row) {
+        int k = 0;
+        while (k < length && m.at(row + k, column).character == word[static_cast<std::size_t>(k)]) {
+          ++k;
+        }
+        if (k == length) return true;
+      }
+    }
+    return false;
+  }
+  std::string screen() const {
+    std::string text;
+    for (int row = 0; row < model_->rows(); ++row) text += model_->rowText(row) + "\n";
+    return text;
+  }
+
+  void type(const std::string& bytes) { program_->type(bytes); }
+  // Esc alone: the next key comes after the program's wait for the rest of a sequence.
+  void typeEsc() {
+    type(ESC);
+    program_->readUntil([] { return false; }, 150ms,
+                        [&](std::string_view bytes) { model_->feed(bytes); });
+  }
+
+  std::optional<int> waitForExit() {
+    return program_->waitForExit(kScreenTimeout, [&](std::string_view b) { model_->feed(b); });
+  }
+  // The terminal as the program found it: its modes, the normal screen, the cursor shown.
+  void expectTerminalGivenBack(const std::string& when) {
+    EXPECT_TRUE(sameModes(program_->modes(), program_->initialModes())) << when;
+    EXPECT_FALSE(model_->onAlternateScreen()) << when;
+    EXPECT_TRUE(model_->cursorVisible()) << when;
+  }
+
+  std::unique_ptr<TerminalModel> model_;
+  std::unique_ptr<PtyProgram> program_;
+};
+
+#define EXPECT_SCREEN(text) \
+  ASSERT_TRUE(waitForText(text)) << "waiting for " << (text) << "\n" << screen()
+
+TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
+  start();
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  EXPECT_TRUE(model_->onAlternateScreen());
+  EXPECT_FALSE(model_->cursorVisible());
+  EXPECT_TRUE(rawModes(program_->modes()));
+  // The screen's rows and columns are the terminal's: no frame at 80 x 25.
+  EXPECT_EQ(model_->rowText(22).find("Premi un tasto"), 26u) << screen();
+
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  EXPECT_SCREEN("Suono   > attivo.");
+  type("s");
+  EXPECT_SCREEN("Suono   > disattivo.");
+  // Ctrl+C is the break key: the game beeps and goes on.
+  type("\x03");
+  type("s");
+  EXPECT_SCREEN("Suono   > attivo.");
+  type("s");
+  EXPECT_SCREEN("Suono   > disattivo.");
+
+  type(kF1);
+  EXPECT_SCREEN("I S T R U Z I O N I");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  // Ctrl+Z opens the instructions as F1 does, for terminals that keep F1: no suspending.
+  type("\x1a");
+  EXPECT_SCREEN("I S T R U Z I O N I");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+
+  type(kF2);
+  // The cursor shows while a line is typed, where the next character goes.
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    const int row = rowWith(m, "Quanti giocatori (1-4)? ");
+    return row >= 0 && m.cursorVisible() && m.cursorRow() == row &&
+           m.cursorColumn() ==
+               13 + static_cast<int>(std::string("Quanti giocatori (1-4)? ").size());
+  })) << screen();
+  type("1\r");
+  EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
+  type("Anna\r");
+  EXPECT_SCREEN("LISTA CAVALLI");
+  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+  type("3");
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    const std::string typed = "    Anna,su che cavallo punti (batti il numero)? 3";
+    const int row = rowWith(m, typed);
+    return row >= 0 && m.cursorVisible() && m.cursorRow() == row &&
+           m.cursorColumn() == static_cast<int>(typed.size());
+  })) << "the cursor follows the typing\n"
+      << screen();
+  type("\r");
+  EXPECT_SCREEN("Anna,quanto punti su Catorcione");
+  type("100\r");
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    return rowWith(m, "I cavalli sono sulla linea di partenza") >= 0 && !m.cursorVisible();
+  })) << "the cursor hidden once the line was entered\n"
+      << screen();
+  type("x");
+
+  // The race screen in block characters, its texts as characters: the countdown (shown for 3 s,
+  // long enough to be read back however busy the machine), the distance scale, ARRIVO.
+  EXPECT_SCREEN("P r o n t i   . . .");
+  EXPECT_SCREEN("1 0 0   2 0 0");
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) { return readsDown(m, U"ARRIVO"); })) << screen();
+  // The settlement, on a 40-column screen: two terminal columns a character.
+  EXPECT_SCREEN("H a   v i n t o");
+  // The next round: 400 $ left, or 1000 $ if Catorcione won.
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    return m.rowText(1).starts_with("Anna $ 400 ") || m.rowText(1).starts_with("Anna $ 1000 ");
+  })) << screen();
+  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+
+  type("0\r");
+  EXPECT_SCREEN("Z E M B O               C A S H");
+  EXPECT_SCREEN("Premi:");
+  typeEsc();
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << screen();
+  EXPECT_EQ(*status, 0);
+  expectTerminalGivenBack("after Esc at the menu");
+  EXPECT_EQ(model_->errors(), "");
+}
+
+TEST_F(PlayInTerminal, SignalsFromOutsideEndItWithTheTerminalGivenBack) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    const std::string name = strsignal(signal);
+    start();
+    ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << name << "\n" << screen();
+    type("x");
+    ASSERT_TRUE(waitForText("Premi:")) << name << "\n" << screen();
+    kill(program_->pid(), signal);
+    const auto status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_EQ(*status, 128 + signal) << name;
+    expectTerminalGivenBack(name);
+  }
+}
+
+TEST_F(PlayInTerminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  start();
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+
+  kill(program_->pid(), SIGTSTP);
+  ASSERT_TRUE(program_->readUntil([&] { return program_->state() == 'T'; }, kScreenTimeout,
+                                  [&](std::string_view b) { model_->feed(b); }))
+      << "the program did not stop";
+  waitFor([](const TerminalModel& m) { return !m.onAlternateScreen(); });
+  expectTerminalGivenBack("while stopped");
+
+  kill(program_->pid(), SIGCONT);
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    return m.onAlternateScreen() && rowWith(m, "Premi:") >= 0;
+  })) << screen();
+  EXPECT_TRUE(rawModes(program_->modes()));
+  // It plays on.
+  type("s");
+  EXPECT_SCREEN("Suono   > disattivo.");
+
+  typeEsc();
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  expectTerminalGivenBack("after Esc at the menu");
+}
+
+TEST_F(PlayInTerminal, ResizingRedrawsCentredAndTooSmallSaysTheSizeNeeded) {
+  start();
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+
+  // Bytes sent for the old size may still be on their way: the model is resized at once and the
+  // redraw, which clears the screen first, is waited for.
+  struct Step {
+    int columns, rows;
+    std::string text;
+    int row, column;  // where the text is to be, 0-based
+  };
+  const Step steps[] = {
+      {120, 40, "Premi:", 7 + 9, 20 + 14},  // centred: 20 columns and 7 rows of surround
+      {60, 20, "needs a terminal of at least 80\u00D724", -1, -1},
+      {80, 24, "Premi:", 9, 14},  // rows 1-24 in place, row 25 left out
+      {80, 25, "Premi:", 9, 14},
+  };
+  for (const Step& s : steps) {
+    const std::string name = std::to_string(s.columns) + "x" + std::to_string(s.rows);
+    model_->resize(s.columns, s.rows);
+    program_->resize(s.columns, s.rows);
+    ASSERT_TRUE(waitFor([&](const TerminalModel& m) {
+      const int row = rowWith(m, s.text);
+      if (row < 0) return false;
+      if (s.row < 0) return true;
+      return row == s.row && m.rowText(row).find(s.text) == static_cast<std::size_t>(s.column);
+    })) << name
+        << "\n"
+        << screen();
+  }
+  typeEsc();
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  expectTerminalGivenBack("after Esc at the menu");
+}
+
+TEST_F(PlayInTerminal, ACrashGivesTheTerminalBackBeforeTheProgramDies) {
+  for (const int signal : {SIGSEGV, SIGABRT}) {
+    const std::string name = strsignal(signal);
+    start();
+    ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << name << "\n" << screen();
+    kill(program_->pid(), signal);
+    const auto status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_NE(*status, 0) << name;  // the signal's own end (a sanitizer reports it and exits)
+    expectTerminalGivenBack(name);
+  }
+}
+
+// How the program chooses: run without a terminal, through a shell's redirections.
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+ProgramRun runWithoutTerminal(const std::string& args) {
+  const std::string command =
+      "env -i PATH=/usr/bin:/bin " + std::string(ZR_PROGRAM_PATH) + " " + args + " </dev/null 2>&1";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int waitStatus = pclose(pipe);
+  run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  return run;
+}
+
+TEST(ChoosingTheTerminal, WithNoDisplayAndNoTerminalOneLineSaysWhy) {
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"", "no display to open a window on, and standard input and output are not terminals"},
+      {"--terminal",
+       "--terminal needs a terminal, but standard input and output are not terminals"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runWithoutTerminal(c.args);
+    EXPECT_EQ(run.status, 1) << c.args;
+    EXPECT_EQ(run.output, "zembo-race: " + c.says + "\n") << c.args;
+  }
+}
+
+}  // namespace
+}  // namespace zr::testing
