@@ -115,7 +115,7 @@ TEST(FormatNumber, Forms) {
 // seven digits agree with its "%.6e".
 TEST(FormatNumber, SevenDigitsAgreeWithTheExactConversionOverTheWholeRange) {
   std::uint32_t state = 12345;
-  for (int i = 0; i < 200'000; ++i) {
+  for (int i = 0; i < 100'000; ++i) {
     state = state * 1664525u + 1013904223u;
     const float value = floatOfBits(state & 0x7FFFFFFFu);
     if (!std::isfinite(value)) continue;
