@@ -26,7 +26,7 @@ set_target_properties(zembo-race-page PROPERTIES OUTPUT_NAME zembo-race SUFFIX .
 target_link_options(zembo-race-page PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[zr_page_wait] -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[_main,_malloc]
-  -sEXPORTED_RUNTIME_METHODS=[ccall] --pre-js ${ZR_PAGE_SOURCES}/page.js)
+  --pre-js ${ZR_PAGE_SOURCES}/page.js)
 set_property(TARGET zembo-race-page APPEND PROPERTY LINK_DEPENDS ${ZR_PAGE_SOURCES}/page.js)
 # The page itself is a file of ours, copied beside the script (no generated HTML).
 add_custom_command(OUTPUT ${ZR_PAGE_DIR}/index.html

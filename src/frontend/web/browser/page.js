@@ -111,11 +111,20 @@ var zrPage = (function () {
         (event.metaKey ? 8 : 0) | (state('AltGraph') ? 16 : 0) | (state('CapsLock') ? 32 : 0) |
         (state('NumLock') ? 64 : 0) | (event.repeat ? 128 : 0);
   }
-  function onKey(event, exported) {
+  // A text for the module, on its stack (the caller restores the stack).
+  function stackText(text) {
+    var bytes = lengthBytesUTF8(text) + 1;
+    var pointer = stackAlloc(bytes);
+    stringToUTF8(text, pointer, bytes);
+    return pointer;
+  }
+  function onKey(event, handler) {
     if (!frontEnd || event.isComposing) return;
     startAudio();  // a key is the gesture that lets the page make sound
-    var kept = Module.ccall(exported, 'number', ['number', 'string', 'string', 'number'],
-                            [frontEnd, event.code || '', event.key || '', flags(event)]);
+    var stack = stackSave();
+    var kept = handler(frontEnd, stackText(event.code || ''), stackText(event.key || ''),
+                       flags(event));
+    stackRestore(stack);
     if (kept) event.preventDefault();
   }
   function toggleFullscreen() {
@@ -134,8 +143,8 @@ var zrPage = (function () {
 
   function attach(pointer) {
     frontEnd = pointer;
-    window.addEventListener('keydown', function (e) { onKey(e, 'zr_key_down'); });
-    window.addEventListener('keyup', function (e) { onKey(e, 'zr_key_up'); });
+    window.addEventListener('keydown', function (e) { onKey(e, Module._zr_key_down); });
+    window.addEventListener('keyup', function (e) { onKey(e, Module._zr_key_up); });
     window.addEventListener('blur', function () { Module._zr_focus_lost(frontEnd); });
     canvas.addEventListener('mousedown', function () {
       startAudio();
