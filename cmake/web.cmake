@@ -73,7 +73,12 @@ if(ZR_BUILD_TESTS)
   target_link_libraries(test_web_suite PRIVATE zr_game zr_frontend_web zr_test_support zr_soak
     GTest::gtest_main zr_warnings)
   target_link_options(test_web_suite PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
-  add_test(NAME web_suite COMMAND test_web_suite WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  # Left out: capturing standard error needs dup(), which node's file system under Emscripten
+  # lacks; the page has no audio thread (the build has no threads at all).
+  add_test(NAME web_suite
+    COMMAND test_web_suite
+      --gtest_filter=-TextScreen.UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown:SoundDrive.TheAudioThreadWakesTheWaitingGame
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(web_suite PROPERTIES LABELS web)
   # The NODERAWFS file system: the game tests read their fixtures from the source tree.
   target_link_options(test_web_suite PRIVATE -sNODERAWFS=1)
