@@ -17,7 +17,8 @@ void WebHost::present(const ScreenState& screen) {
 }
 
 void WebHost::draw() {
-  const Phase phase = phaseAt(now());
+  // Once the program has ended, its last screen stands still: blinking characters shown, no cursor.
+  const Phase phase = ended_ ? Phase{true, false} : phaseAt(now());
   if (!changed_ && !full_ && phase == drawnPhase_) return;
   const CanvasSize size = page_.canvasSize();
   const RowBand band = canvas_.draw(shown_, phase, size, full_);
@@ -29,7 +30,9 @@ void WebHost::draw() {
 void WebHost::waitOnce(Micros deadline) {
   const Micros start = now();
   Micros until = deadline;
-  if (const auto turn = nextPhaseChange(start, phaseUse(shown_))) until = std::min(until, *turn);
+  if (const auto turn = nextPhaseChange(start, phaseUse(shown_)); turn && !ended_) {
+    until = std::min(until, *turn);
+  }
   if (until <= start) return;
   waiting_ = true;
   page_.wait(until - start);
@@ -48,11 +51,13 @@ void WebHost::sleepUntil(Micros deadline) {
 }
 
 void WebHost::waitForWake() {
+  ended_ = true;
   while (!woken_) {
     draw();
     waitOnce(now() + kIdleWait);
   }
   woken_ = false;
+  ended_ = false;
 }
 
 void WebHost::wake() {

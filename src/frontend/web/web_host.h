@@ -25,7 +25,7 @@ class WebHost : public Host {
   void wake() override;
   void present(const ScreenState& screen) override;
 
-  // Waits until wake(), drawing blink and cursor turns meanwhile (between runs of the program).
+  // Between runs of the program: waits until wake(), the last screen standing still.
   void waitForWake();
   // From an event handler: the canvas changed its size; everything is drawn again.
   void redrawAll();
@@ -45,6 +45,7 @@ class WebHost : public Host {
   bool full_ = true;
   bool woken_ = false;
   bool waiting_ = false;
+  bool ended_ = false;  // between runs
   Phase drawnPhase_;
 };
 

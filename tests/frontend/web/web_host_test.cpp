@@ -117,10 +117,15 @@ TEST_F(WebHostTest, NoPictureWhileTheCanvasHasNoSize) {
   EXPECT_TRUE(page.bands.empty());
 }
 
-TEST_F(WebHostTest, WaitForWakeGoesOnUntilAKeyOrClick) {
+TEST_F(WebHostTest, BetweenRunsTheLastScreenStandsStillUntilAKeyOrClick) {
+  ScreenState screen = textScreen();
+  screen.cell(5, 10).attribute |= kBlinkBit;
+  host.present(screen);
   page.at(5'000'000, [&] { host.wake(); });
   host.waitForWake();
   EXPECT_EQ(page.now(), 5'000'000);
+  EXPECT_EQ(page.waits, std::vector<Micros>{60'000'000});  // no blink turns: one wait
+  EXPECT_EQ(page.bands.size(), 1u);
 }
 
 }  // namespace
