@@ -96,7 +96,7 @@ def main(page_dir):
 
         chrome.key(' ')  # to the menu, which blinks while it waits; the audio starts
         chrome.wait_for("Module.zrAudio && Module.zrAudio.context.state === 'running'", 10)
-        time.sleep(2)
+        time.sleep(4)  # the audio output rests once the speaker has been idle for 2 s
         shares = renderer_share(chrome, IDLE_SECONDS)
         print('renderer CPU at the menu over %d s: %.2f %% of one core (the page\'s renderer; '
               'all renderers: %s)' % (IDLE_SECONDS, max(shares.values()),

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "frontend/web/page.h"
@@ -55,6 +56,7 @@ class ScriptedPage : public frontend::Page {
   }
   void showNotice(frontend::EndNotice notice) override { notices.push_back(notice); }
   void toggleFullscreen() override { ++fullscreenToggles; }
+  void setAudioFlowing(bool flowing) override { audioFlowing.emplace_back(now_, flowing); }
 
   frontend::CanvasSize size{800, 600};
   Micros limit = Micros{600} * 1'000'000;
@@ -65,6 +67,7 @@ class ScriptedPage : public frontend::Page {
   int canvasWidth = 0;
   std::vector<frontend::EndNotice> notices;
   int fullscreenToggles = 0;
+  std::vector<std::pair<Micros, bool>> audioFlowing;  // when the output was turned on or off
 
  private:
   Micros now_ = 0;

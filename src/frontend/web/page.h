@@ -39,6 +39,10 @@ class Page {
   virtual void showPicture(const std::uint32_t* rgba, int width, int height, RowBand rows) = 0;
   virtual void showNotice(EndNotice notice) = 0;
   virtual void toggleFullscreen() = 0;
+
+  // Whether the audio output asks for samples (once it runs): off while the speaker is idle, so
+  // that a silent page costs the browser nothing; on again at once when a note comes.
+  virtual void setAudioFlowing(bool flowing) = 0;
 };
 
 }  // namespace zr::frontend

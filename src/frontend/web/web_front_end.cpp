@@ -4,6 +4,10 @@
 
 namespace zr::frontend {
 
+WebFrontEnd::WebFrontEnd(Page& page) : page_(page), host_(page) {
+  host_.onSleep([this] { followSpeaker(); });
+}
+
 ProgramEnd WebFrontEnd::run(const Program& program, std::ostream& errors, int runs) {
   ProgramEnd end = ProgramEnd::finished;
   for (int run = 0; runs == 0 || run < runs; ++run) {
@@ -13,7 +17,7 @@ ProgramEnd WebFrontEnd::run(const Program& program, std::ostream& errors, int ru
       page_.showNotice(EndNotice::none);
     }
     Console console(host_);
-    console.useAudioDevice(audioRunning_);
+    console.useAudioDevice(audioRunning_ && audioFlowing_);
     console_ = &console;
     end = runProgramGuarded(console, program, errors);
     console_ = nullptr;
@@ -48,7 +52,22 @@ void WebFrontEnd::click() {
 
 void WebFrontEnd::audioRunning(bool running) {
   audioRunning_ = running;
-  if (console_ != nullptr) console_->useAudioDevice(running);
+  speakerLastBusy_ = page_.now();
+  setFlowing(running);
+}
+
+void WebFrontEnd::setFlowing(bool flowing) {
+  if (flowing != audioFlowing_) page_.setAudioFlowing(flowing);
+  audioFlowing_ = flowing;
+  if (console_ != nullptr) console_->useAudioDevice(audioRunning_ && audioFlowing_);
+}
+
+void WebFrontEnd::followSpeaker() {
+  if (console_ == nullptr || !audioRunning_ || audioFlowing_) return;
+  if (!console_->sound().queuedNotes().empty()) {
+    speakerLastBusy_ = page_.now();
+    setFlowing(true);
+  }
 }
 
 void WebFrontEnd::renderAudio(float* out, std::size_t frames, int sampleRate) {
@@ -56,6 +75,12 @@ void WebFrontEnd::renderAudio(float* out, std::size_t frames, int sampleRate) {
     console_->renderAudio(out, frames, sampleRate);
   } else {
     std::fill(out, out + frames, 0.0F);
+  }
+  const Micros now = page_.now();
+  if (console_ != nullptr && !console_->sound().queuedNotes().empty()) {
+    speakerLastBusy_ = now;
+  } else if (now - speakerLastBusy_ >= kIdleAudio) {
+    setFlowing(false);
   }
 }
 

@@ -20,7 +20,7 @@ namespace zr::frontend {
 
 class WebFrontEnd {
  public:
-  explicit WebFrontEnd(Page& page) : page_(page), host_(page) {}
+  explicit WebFrontEnd(Page& page);
   WebFrontEnd(const WebFrontEnd&) = delete;
   WebFrontEnd& operator=(const WebFrontEnd&) = delete;
 
@@ -35,22 +35,30 @@ class WebFrontEnd {
   void click();
   void focusLost() { keys_.reset(); }
   void resized() { host_.redrawAll(); }
-  // The audio output started or stopped calling renderAudio: the speaker follows the device while
-  // it runs and the clock otherwise, so waits stay exact in silence.
+  // The audio output started or stopped running: the speaker follows the device while it runs and
+  // asks for samples, and the clock otherwise, so waits stay exact in silence. The output stops
+  // asking while the speaker has been idle for kIdleAudio and asks again as soon as a note comes.
   void audioRunning(bool running);
-  // The audio output wants `frames` mono samples.
+  static constexpr Micros kIdleAudio = 2'000'000;
+  // The audio output wants `frames` mono samples. Once the speaker has been idle for kIdleAudio,
+  // the output rests.
   void renderAudio(float* out, std::size_t frames, int sampleRate);
 
   WebHost& host() { return host_; }
 
  private:
   void deliver(const KeyPress& press);
+  // Before every sleep: a resting audio output asks for samples again once a note comes.
+  void followSpeaker();
+  void setFlowing(bool flowing);
 
   Page& page_;
   WebHost host_;
   DomKeyTranslator keys_;
   Console* console_ = nullptr;  // while a run goes on
   bool audioRunning_ = false;
+  bool audioFlowing_ = false;
+  Micros speakerLastBusy_ = 0;
 };
 
 }  // namespace zr::frontend

@@ -40,6 +40,7 @@ void WebHost::waitOnce(Micros deadline) {
 }
 
 void WebHost::sleepUntil(Micros deadline) {
+  if (onSleep_) onSleep_();
   for (;;) {
     draw();
     // A press that arrived since the last sleep ends this one at once, as on a real clock.

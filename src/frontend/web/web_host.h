@@ -4,6 +4,9 @@
 // key press or the next turn of the blink or the cursor, whichever comes first. Key presses, audio
 // and resizes come in from the browser's event handlers during those waits.
 
+#include <functional>
+#include <utility>
+
 #include "console/host.h"
 #include "console/screen_state.h"
 #include "frontend/common/cga_look.h"
@@ -32,6 +35,9 @@ class WebHost : public Host {
 
   const ScreenState& shown() const { return shown_; }
 
+  // Called at the start of every sleep, before anything is drawn or waited for.
+  void onSleep(std::function<void()> call) { onSleep_ = std::move(call); }
+
  private:
   // Draws the screen if it, the phase or the canvas changed.
   void draw();
@@ -39,6 +45,7 @@ class WebHost : public Host {
   void waitOnce(Micros deadline);
 
   Page& page_;
+  std::function<void()> onSleep_;
   PageCanvas canvas_;
   ScreenState shown_;
   bool changed_ = true;

@@ -139,5 +139,40 @@ TEST_F(WebFrontEndTest, TheSpeakerFollowsTheClockUntilTheAudioOutputRuns) {
   EXPECT_TRUE(heard);
 }
 
+// A silent page asks the audio output for nothing: it stops once the speaker has been idle for a
+// while, and asks again as soon as a note comes, which the output then plays.
+TEST_F(WebFrontEndTest, TheAudioOutputRestsWhileTheSpeakerIsIdle) {
+  Micros beepAt = 0;
+  const Program program = [&](Console& c) {
+    c.waitSeconds(5);
+    beepAt = page.now();
+    c.tone(440, 9);  // half a second
+    c.waitSeconds(1);
+    c.waitSeconds(4);
+  };
+  bool heard = false;
+  page.at(0, [&] { frontEnd.audioRunning(true); });
+  for (Micros t = 10'000; t < 12'000'000; t += 10'000) {
+    page.at(t, [&] {
+      if (page.audioFlowing.empty() || !page.audioFlowing.back().second) return;
+      std::vector<float> block(480);
+      frontEnd.renderAudio(block.data(), block.size(), 48000);
+      for (const float s : block) {
+        if (std::fabs(s) > 0.1F) heard = true;
+      }
+    });
+  }
+  frontEnd.run(program, errors, 1);
+  // On when the output starts, resting 2 s later, on at once when the note comes, resting 2 s
+  // after its half second.
+  ASSERT_EQ(page.audioFlowing.size(), 4u);
+  const std::vector<std::pair<Micros, bool>> firstThree = {
+      {0, true}, {2'000'000, false}, {beepAt, true}};
+  EXPECT_EQ(std::vector(page.audioFlowing.begin(), page.audioFlowing.begin() + 3), firstThree);
+  EXPECT_FALSE(page.audioFlowing[3].second);
+  EXPECT_NEAR(static_cast<double>(page.audioFlowing[3].first - beepAt), 2'500'000, 20'000);
+  EXPECT_TRUE(heard);
+}
+
 }  // namespace
 }  // namespace zr::frontend

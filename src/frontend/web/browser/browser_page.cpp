@@ -17,6 +17,7 @@ EM_JS(void, zr_page_show_picture, (const void* rgba, int width, int height, int 
       { zrPage.showPicture(rgba, width, height, first, count); });
 EM_JS(void, zr_page_show_notice, (int notice), { zrPage.showNotice(notice); });
 EM_JS(void, zr_page_toggle_fullscreen, (), { zrPage.toggleFullscreen(); });
+EM_JS(void, zr_page_set_audio_flowing, (int flowing), { zrPage.setAudioFlowing(flowing); });
 
 namespace zr::frontend {
 
@@ -77,6 +78,10 @@ void BrowserPage::showNotice(EndNotice notice) {
 
 void BrowserPage::toggleFullscreen() {
   zr_page_toggle_fullscreen();
+}
+
+void BrowserPage::setAudioFlowing(bool flowing) {
+  zr_page_set_audio_flowing(flowing ? 1 : 0);
 }
 
 }  // namespace zr::frontend

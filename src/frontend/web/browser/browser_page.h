@@ -22,6 +22,7 @@ class BrowserPage : public Page {
   void showPicture(const std::uint32_t* rgba, int width, int height, RowBand rows) override;
   void showNotice(EndNotice notice) override;
   void toggleFullscreen() override;
+  void setAudioFlowing(bool flowing) override;
 
  private:
   RealClock clock_;  // the page's steady clock and the local time of day

@@ -95,6 +95,7 @@ var zrPage = (function () {
         out.set(HEAPF32.subarray(audio.buffer >> 2, (audio.buffer >> 2) + n));
       };
       processor.connect(analyser);
+      audio.flowing = true;
       analyser.connect(context.destination);
       context.onstatechange = function () {
         Module._zr_audio_running(frontEnd, context.state === 'running' ? 1 : 0);
@@ -102,6 +103,16 @@ var zrPage = (function () {
       Module.zrAudio = audio;
     }
     if (audio.context.state !== 'running') audio.context.resume().catch(function () {});
+  }
+  // The processor calls into the module only while it is connected.
+  function setAudioFlowing(flowing) {
+    if (!audio || audio.flowing === !!flowing) return;
+    if (flowing) {
+      audio.processor.connect(audio.analyser);
+    } else {
+      audio.processor.disconnect();
+    }
+    audio.flowing = !!flowing;
   }
 
   // ---- Keys, clicks and focus ----
@@ -184,5 +195,6 @@ var zrPage = (function () {
     showPicture: showPicture,
     showNotice: showNotice,
     toggleFullscreen: toggleFullscreen,
+    setAudioFlowing: setAudioFlowing,
   };
 })();
