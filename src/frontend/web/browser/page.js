@@ -82,7 +82,12 @@ var zrPage = (function () {
     var AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return;
     if (!audio) {
-      var context = new AudioContextType({ latencyHint: 'interactive' });
+      var context;
+      try {
+        context = new AudioContextType({ latencyHint: 'interactive' });
+      } catch (e) {
+        return;  // no audio output here: the game plays in silence, its waits on the clock
+      }
       var frames = bufferFrames(context.sampleRate);
       var processor = context.createScriptProcessor(frames, 0, 1);
       var analyser = context.createAnalyser();
