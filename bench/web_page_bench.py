@@ -96,6 +96,13 @@ def main(page_dir):
 
         chrome.key(' ')  # to the menu, which blinks while it waits; the audio starts
         chrome.wait_for("Module.zrAudio && Module.zrAudio.context.state === 'running'", 10)
+        rate, frames, base, output = chrome.evaluate(
+            '[Module.zrAudio.context.sampleRate, Module.zrAudio.frames, '
+            'Module.zrAudio.context.baseLatency || 0, Module.zrAudio.context.outputLatency || 0]')
+        print('audio: %d Hz, buffers of %d samples (%.1f ms; two in flight: %.1f ms), the '
+              'context\'s own latency %.1f ms + output %.1f ms' %
+              (rate, frames, frames / rate * 1000, 2 * frames / rate * 1000, base * 1000,
+               output * 1000))
         time.sleep(4)  # the audio output rests once the speaker has been idle for 2 s
         shares = renderer_share(chrome, IDLE_SECONDS)
         print('renderer CPU at the menu over %d s: %.2f %% of one core (the page\'s renderer; '

@@ -71,11 +71,11 @@ var zrPage = (function () {
   }
 
   // ---- The audio output ----
-  // A buffer of about 10 ms (a power of two, as the processor wants): about 20 ms from the
-  // program to the speaker.
+  // The power of two (as the processor wants) nearest 10 ms: with two buffers in flight, about
+  // 20 ms from the program to the speaker.
   function bufferFrames(rate) {
     var frames = 256;
-    while (frames * 2 <= rate / 100 * 1.1) frames *= 2;
+    while (frames * 1.5 < rate / 100) frames *= 2;
     return frames;
   }
   function startAudio() {
