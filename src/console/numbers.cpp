@@ -1,10 +1,10 @@
 #include "console/numbers.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "console/console.h"
 
@@ -12,22 +12,112 @@ namespace zr {
 
 // ---- Number texts ----
 
+namespace {
+
+// A float's value rounded to seven significant decimal digits: digits[0..6] and the power of ten
+// of the first one.
+struct SevenDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+// A whole number in base 10^9 limbs, least significant first, big enough for any float's exact
+// decimal expansion (at most 113 digits).
+class BigDecimal {
+ public:
+  explicit BigDecimal(std::uint32_t value) {
+    limbs_.push_back(value % kLimb);
+    if (value >= kLimb) limbs_.push_back(value / kLimb);
+  }
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(product % kLimb);
+      carry = product / kLimb;
+    }
+    while (carry != 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(carry % kLimb));
+      carry /= kLimb;
+    }
+  }
+  // multiply(base) `count` times, in as few passes as fit a limb's product in 64 bits.
+  void multiplyPower(std::uint32_t base, std::uint32_t maxPerPass, int count) {
+    for (; count > 0; --count) {
+      std::uint32_t factor = base;
+      while (count > 1 && factor * std::uint64_t{base} <= maxPerPass) {
+        factor *= base;
+        --count;
+      }
+      multiply(factor);
+    }
+  }
+  std::string text() const {
+    std::string out = std::to_string(limbs_.back());
+    for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
+      const std::string limb = std::to_string(limbs_[i]);
+      out.append(9 - limb.size(), '0');
+      out += limb;
+    }
+    return out;
+  }
+
+ private:
+  static constexpr std::uint32_t kLimb = 1'000'000'000;
+  std::vector<std::uint32_t> limbs_;
+};
+
+// Exact: the float is m x 2^e with m below 2^24, whose decimal expansion is m x 2^e for e >= 0 and
+// m x 5^-e x 10^e otherwise; the expansion is then rounded once, an exact half to the even digit.
+// The same digits on every standard library, whatever its floating-point to_chars or printf.
+SevenDigits sevenDigits(float magnitude) {
+  if (magnitude == 0) return {"0000000", 0};
+  int binaryExponent = 0;
+  const float fraction = std::frexp(magnitude, &binaryExponent);  // [0.5, 1)
+  constexpr int kMantissaBits = 24;
+  const auto mantissa = static_cast<std::uint32_t>(std::ldexp(fraction, kMantissaBits));
+  const int e = binaryExponent - kMantissaBits;
+  BigDecimal exact(mantissa);
+  int scale = 0;  // magnitude = exact x 10^scale
+  constexpr std::uint32_t kMaxFactor = 1u << 31;
+  if (e >= 0) {
+    exact.multiplyPower(2, kMaxFactor, e);
+  } else {
+    exact.multiplyPower(5, kMaxFactor, -e);
+    scale = e;
+  }
+  std::string all = exact.text();
+  const int exponent = static_cast<int>(all.size()) - 1 + scale;
+  if (all.size() <= 7) {
+    all.append(7 - all.size(), '0');
+    return {all, exponent};
+  }
+  std::string kept = all.substr(0, 7);
+  const char first = all[7];
+  const bool restZero = all.find_first_not_of('0', 8) == std::string::npos;
+  const bool up = first > '5' || (first == '5' && (!restZero || (kept.back() - '0') % 2 == 1));
+  if (!up) return {kept, exponent};
+  for (std::size_t i = kept.size(); i-- > 0;) {
+    if (kept[i] != '9') {
+      ++kept[i];
+      return {kept, exponent};
+    }
+    kept[i] = '0';
+  }
+  return {"1000000", exponent + 1};  // 9999999.5 and up: one more digit before the point
+}
+
+}  // namespace
+
 std::string numberText(Number value) {
   std::string text(1, value < 0 ? '-' : ' ');
   if (std::isnan(value)) return text + "NAN";
   if (std::isinf(value)) return text + "INF";
 
   // Seven significant digits, rounded from the exact binary value of the float (halves to even).
-  char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(value)),
-                    std::chars_format::scientific, 6);
-  // buffer: d.dddddde<sign><exponent>
-  std::string digits;
-  digits += buffer[0];
-  digits.append(buffer + 2, buffer + 8);
-  int exponent = 0;
-  std::from_chars(buffer[9] == '+' ? buffer + 10 : buffer + 9, result.ptr, exponent);
+  const SevenDigits rounded = sevenDigits(std::fabs(value));
+  std::string digits = rounded.digits;
+  const int exponent = rounded.exponent;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   const int k = static_cast<int>(digits.size());
   const int e = exponent - (k - 1);  // value = digits x 10^e
@@ -253,7 +343,9 @@ double Console::random() {
 }
 
 void Console::seedRandom(Number seed) {
-  random_.state = std::bit_cast<std::uint32_t>(seed);
+  // The float's bit pattern (memcpy, as std::bit_cast is missing from some standard libraries).
+  static_assert(sizeof seed == sizeof random_.state);
+  std::memcpy(&random_.state, &seed, sizeof seed);
 }
 
 void Console::waitUntilClock(Number start, Number seconds) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,44 @@ namespace zr {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
+
+float floatOfBits(std::uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A number text's significant digits without leading or trailing zeros, and the power of ten of
+// the last one: " 1.5E-8 " and " .000000015 " both give {"15", -9}.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+  friend bool operator==(const Decimal&, const Decimal&) = default;
+};
+void PrintTo(const Decimal& d, std::ostream* out) {
+  *out << d.digits << "E" << d.exponent;
+}
+Decimal decimalOf(std::string text) {
+  Decimal d;
+  const std::size_t e = text.find_first_of("Ee");
+  if (e != std::string::npos) {
+    d.exponent = std::stoi(text.substr(e + 1));
+    text.erase(e);
+  }
+  const std::size_t point = text.find('.');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') continue;
+    d.digits += text[i];
+    if (point != std::string::npos && i > point) --d.exponent;
+  }
+  d.digits.erase(0, std::min(d.digits.find_first_not_of('0'), d.digits.size()));
+  while (!d.digits.empty() && d.digits.back() == '0') {
+    d.digits.pop_back();
+    ++d.exponent;
+  }
+  if (d.digits.empty()) d.exponent = 0;
+  return d;
+}
 
 TEST(FormatNumber, Forms) {
   struct Case {
@@ -67,6 +108,21 @@ TEST(FormatNumber, Forms) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatNumber(c.value), c.text) << "value " << c.value;
+  }
+}
+
+// The C library's printf rounds from the exact binary value too: over floats of every exponent the
+// seven digits agree with its "%.6e".
+TEST(FormatNumber, SevenDigitsAgreeWithTheExactConversionOverTheWholeRange) {
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 100'000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const float value = floatOfBits(state & 0x7FFFFFFFu);
+    if (!std::isfinite(value)) continue;
+    char reference[64];
+    std::snprintf(reference, sizeof reference, "%.6e", static_cast<double>(value));
+    ASSERT_EQ(decimalOf(formatNumber(value)), decimalOf(reference))
+        << "bits 0x" << std::hex << (state & 0x7FFFFFFFu) << " (" << reference << ")";
   }
 }
 
@@ -270,7 +326,7 @@ TEST(Random, LargestDrawIsHandedOnBelowOne) {
   // 0x4D60AE66 (235595360 as a float) x 134775813 + 1 = 0xFFFFFFFF (mod 2^32).
   frontend::HeadlessHost host;
   Console console(host);
-  console.seedRandom(std::bit_cast<float>(std::uint32_t{0x4D60AE66}));
+  console.seedRandom(floatOfBits(0x4D60AE66));
   const double r = console.random();
   EXPECT_EQ(r, 2147483647.0 / 2147483648.0);
   EXPECT_EQ(static_cast<float>(r), 1.0f);  // which is why it is not rounded to a float

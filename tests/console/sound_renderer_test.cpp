@@ -282,7 +282,7 @@ TEST_F(SoundRenderTest, RenderingCountsTicksExactlyAcrossBuffers) {
       render(console, buffer, rate, buffer);
       rendered += buffer;
       EXPECT_EQ(console.sound().playerTick(),
-                static_cast<std::int64_t>(rendered * 1'193'182 / (2048 * rate)))
+                static_cast<std::int64_t>(rendered) * 1'193'182 / (2048 * rate))
           << rendered;
     }
   }

@@ -1,0 +1,94 @@
+# The browser build (Emscripten): the page, made of static files in ${CMAKE_BINARY_DIR}/page
+# (index.html, zembo-race.js, zembo-race.wasm), and with ZR_BUILD_TESTS a strong part of the test
+# suite and the game-trace program, run under node. Included by CMakeLists.txt after the portable
+# libraries; no SDL, no POSIX pieces, no outside libraries.
+
+# Debian's emcc finds the parser of its JavaScript optimiser (acorn) only through NODE_PATH: every
+# link gets it, however the build is started.
+if(EXISTS /usr/share/nodejs/acorn)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+endif()
+
+# The page's front end as the browser gives it: the canvas, the timers, the keys and the audio.
+zr_folder_library(zr_frontend_web_browser src/frontend/web/browser)
+target_link_libraries(zr_frontend_web_browser PUBLIC zr_frontend_web)
+
+set(ZR_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(ZR_PAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/web/browser)
+
+add_executable(zembo-race-page src/main_web.cpp)
+target_link_libraries(zembo-race-page PRIVATE zr_game zr_frontend_web_browser zr_warnings)
+set_target_properties(zembo-race-page PROPERTIES OUTPUT_NAME zembo-race SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${ZR_PAGE_DIR})
+# Link settings only: on compile lines they are errors under -Werror. The program's stack is put
+# aside in each wait (64 KB is ample for the game); the canvas picture grows the memory with the
+# page's size.
+target_link_options(zembo-race-page PRIVATE
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[zr_page_wait] -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[_main,_malloc]
+  --pre-js ${ZR_PAGE_SOURCES}/page.js)
+set_property(TARGET zembo-race-page APPEND PROPERTY LINK_DEPENDS ${ZR_PAGE_SOURCES}/page.js)
+# The page itself is a file of ours, copied beside the script (no generated HTML).
+add_custom_command(OUTPUT ${ZR_PAGE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZR_PAGE_SOURCES}/index.html ${ZR_PAGE_DIR}/index.html
+  DEPENDS ${ZR_PAGE_SOURCES}/index.html)
+add_custom_target(zembo-race-page-html ALL DEPENDS ${ZR_PAGE_DIR}/index.html)
+
+if(ZR_BUILD_TESTS)
+  enable_testing()
+  # GoogleTest from Debian's sources (the host's libraries are no use to Emscripten).
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(ZR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+  add_subdirectory(${ZR_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+  # node runs the build's output; its fetch would take the .wasm file's path for a URL.
+  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 zr_node)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${zr_node} --no-experimental-fetch)
+
+  file(GLOB ZR_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
+  list(FILTER ZR_TEST_SUPPORT EXCLUDE REGEX "/(soak|game_trace|game_trace_main)\\.cpp$")
+  add_library(zr_test_support STATIC ${ZR_TEST_SUPPORT})
+  target_include_directories(zr_test_support PUBLIC tests)
+  target_link_libraries(zr_test_support PUBLIC zr_game zr_frontend_headless GTest::gtest
+    PRIVATE zr_warnings)
+  add_library(zr_soak STATIC tests/support/soak.cpp)
+  target_include_directories(zr_soak PUBLIC tests)
+  target_link_libraries(zr_soak PUBLIC zr_game zr_frontend_headless PRIVATE zr_warnings)
+
+  # The number texts, the text and graphics screens, the note player and renderer, whole games in
+  # virtual time (the soak included), the page's host, canvas and keys: one program, one run.
+  set(ZR_WEB_TESTS
+    tests/console/numbers_test.cpp tests/console/cp437_test.cpp tests/console/clock_test.cpp
+    tests/console/text_console_test.cpp tests/console/graphics_test.cpp
+    tests/console/sound_music_test.cpp tests/console/sound_renderer_test.cpp
+    tests/console/screen_state_test.cpp
+    tests/game/main_loop_test.cpp tests/game/round_test.cpp tests/game/betting_test.cpp
+    tests/game/settlement_test.cpp tests/game/race_simulation_test.cpp tests/game/soak_test.cpp
+    tests/frontend/common/pixel_frame_test.cpp tests/frontend/common/sharp_scaler_test.cpp
+    tests/frontend/web/dom_keys_test.cpp tests/frontend/web/web_host_test.cpp
+    tests/frontend/web/page_canvas_test.cpp)
+  add_executable(test_web_suite ${ZR_WEB_TESTS})
+  target_link_libraries(test_web_suite PRIVATE zr_game zr_frontend_web zr_test_support zr_soak
+    GTest::gtest_main zr_warnings)
+  target_link_options(test_web_suite PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
+  # Left out: capturing standard error needs dup(), which node's file system under Emscripten
+  # lacks; the page has no audio thread (the build has no threads at all).
+  add_test(NAME web_suite
+    COMMAND test_web_suite
+      --gtest_filter=-TextScreen.UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown:SoundDrive.TheAudioThreadWakesTheWaitingGame
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(web_suite PROPERTIES LABELS web)
+  # The NODERAWFS file system: the game tests read their fixtures from the source tree.
+  target_link_options(test_web_suite PRIVATE -sNODERAWFS=1)
+endif()
+
+if(ZR_BUILD_TESTS OR ZR_BUILD_BENCH)
+  # One fixed-seed game's trace (every screen shown and every note, hashed), to compare with the
+  # native build's.
+  add_executable(game_trace tests/support/game_trace_main.cpp tests/support/game_trace.cpp)
+  target_include_directories(game_trace PRIVATE tests)
+  target_link_libraries(game_trace PRIVATE zr_game zr_frontend_headless zr_warnings)
+  target_link_options(game_trace PRIVATE -sENVIRONMENT=node)
+endif()

@@ -1,0 +1,31 @@
+#pragma once
+// The page as the browser gives it (Emscripten only): timers lent out through ASYNCIFY, the canvas,
+// the notices and the fullscreen control, and the event handlers of page.js that call into the
+// front end.
+
+#include "frontend/common/real_clock.h"
+#include "frontend/web/page.h"
+#include "frontend/web/web_front_end.h"
+
+namespace zr::frontend {
+
+class BrowserPage : public Page {
+ public:
+  // Hands the page's event handlers to the front end (keys, clicks, focus, resizes, audio).
+  void attach(WebFrontEnd& frontEnd);
+
+  Micros now() override;
+  Micros timeOfDay() override;
+  void wait(Micros micros) override;
+  void endWait() override;
+  CanvasSize canvasSize() override;
+  void showPicture(const std::uint32_t* rgba, int width, int height, RowBand rows) override;
+  void showNotice(EndNotice notice) override;
+  void toggleFullscreen() override;
+  void setAudioFlowing(bool flowing) override;
+
+ private:
+  RealClock clock_;  // the page's steady clock and the local time of day
+};
+
+}  // namespace zr::frontend

@@ -1,0 +1,87 @@
+#include "frontend/web/web_front_end.h"
+
+#include <algorithm>
+
+namespace zr::frontend {
+
+WebFrontEnd::WebFrontEnd(Page& page) : page_(page), host_(page) {
+  host_.onSleep([this] { followSpeaker(); });
+}
+
+ProgramEnd WebFrontEnd::run(const Program& program, std::ostream& errors, int runs) {
+  ProgramEnd end = ProgramEnd::finished;
+  for (int run = 0; runs == 0 || run < runs; ++run) {
+    if (run > 0) {
+      page_.showNotice(end == ProgramEnd::usageError ? EndNotice::afterError : EndNotice::ended);
+      host_.waitForWake();
+      page_.showNotice(EndNotice::none);
+    }
+    Console console(host_);
+    console.useAudioDevice(audioRunning_ && audioFlowing_);
+    console_ = &console;
+    end = runProgramGuarded(console, program, errors);
+    console_ = nullptr;
+  }
+  return end;
+}
+
+void WebFrontEnd::deliver(const KeyPress& press) {
+  if (console_ != nullptr) {
+    console_->pressKey(press);  // wakes the sleep
+  } else {
+    host_.wake();  // between runs: the next run starts
+  }
+}
+
+bool WebFrontEnd::keyDown(const DomKey& key) {
+  const DomKeyTranslator::Result result = keys_.keyDown(key);
+  for (const KeyPress& press : result.presses) deliver(press);
+  if (result.command == DomKeyTranslator::Command::toggleFullscreen) page_.toggleFullscreen();
+  return result.preventDefault;
+}
+
+bool WebFrontEnd::keyUp(const DomKey& key) {
+  const DomKeyTranslator::Result result = keys_.keyUp(key);
+  for (const KeyPress& press : result.presses) deliver(press);
+  return result.preventDefault;
+}
+
+void WebFrontEnd::click() {
+  if (console_ == nullptr) host_.wake();
+}
+
+void WebFrontEnd::audioRunning(bool running) {
+  audioRunning_ = running;
+  speakerLastBusy_ = page_.now();
+  setFlowing(running);
+}
+
+void WebFrontEnd::setFlowing(bool flowing) {
+  if (flowing != audioFlowing_) page_.setAudioFlowing(flowing);
+  audioFlowing_ = flowing;
+  if (console_ != nullptr) console_->useAudioDevice(audioRunning_ && audioFlowing_);
+}
+
+void WebFrontEnd::followSpeaker() {
+  if (console_ == nullptr || !audioRunning_ || audioFlowing_) return;
+  if (!console_->sound().queuedNotes().empty()) {
+    speakerLastBusy_ = page_.now();
+    setFlowing(true);
+  }
+}
+
+void WebFrontEnd::renderAudio(float* out, std::size_t frames, int sampleRate) {
+  if (console_ != nullptr) {
+    console_->renderAudio(out, frames, sampleRate);
+  } else {
+    std::fill(out, out + frames, 0.0F);
+  }
+  const Micros now = page_.now();
+  if (console_ != nullptr && !console_->sound().queuedNotes().empty()) {
+    speakerLastBusy_ = now;
+  } else if (now - speakerLastBusy_ >= kIdleAudio) {
+    setFlowing(false);
+  }
+}
+
+}  // namespace zr::frontend

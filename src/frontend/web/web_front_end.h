@@ -1,0 +1,64 @@
+#pragma once
+// The page front end: the program on the page's thread (WebHost), the keyboard through the shared
+// PC key table (DomKeyTranslator), the speaker through the page's audio output. Runs the program
+// again and again: when a run ends (Esc at the menu, or a usage error, whose report stays on the
+// screen), the page says so, and the next key or click starts a new run.
+//
+// The browser glue calls the event methods from the page's event handlers, which run while the
+// program waits.
+
+#include <cstddef>
+#include <ostream>
+
+#include "console/console.h"
+#include "frontend/common/program_run.h"
+#include "frontend/web/dom_keys.h"
+#include "frontend/web/page.h"
+#include "frontend/web/web_host.h"
+
+namespace zr::frontend {
+
+class WebFrontEnd {
+ public:
+  explicit WebFrontEnd(Page& page);
+  WebFrontEnd(const WebFrontEnd&) = delete;
+  WebFrontEnd& operator=(const WebFrontEnd&) = delete;
+
+  // Runs the program `runs` times (0: for ever), each run on a fresh console; between two runs the
+  // page shows why the last one ended until a key or a click. Returns how the last run ended.
+  ProgramEnd run(const Program& program, std::ostream& errors, int runs = 0);
+
+  // ---- Browser events ----
+  // A key went down or up; true when the browser must not act on it as well.
+  bool keyDown(const DomKey& key);
+  bool keyUp(const DomKey& key);
+  void click();
+  void focusLost() { keys_.reset(); }
+  void resized() { host_.redrawAll(); }
+  // The audio output started or stopped running: the speaker follows the device while it runs and
+  // asks for samples, and the clock otherwise, so waits stay exact in silence. The output stops
+  // asking while the speaker has been idle for kIdleAudio and asks again as soon as a note comes.
+  void audioRunning(bool running);
+  static constexpr Micros kIdleAudio = 2'000'000;
+  // The audio output wants `frames` mono samples. Once the speaker has been idle for kIdleAudio,
+  // the output rests.
+  void renderAudio(float* out, std::size_t frames, int sampleRate);
+
+  WebHost& host() { return host_; }
+
+ private:
+  void deliver(const KeyPress& press);
+  // Before every sleep: a resting audio output asks for samples again once a note comes.
+  void followSpeaker();
+  void setFlowing(bool flowing);
+
+  Page& page_;
+  WebHost host_;
+  DomKeyTranslator keys_;
+  Console* console_ = nullptr;  // while a run goes on
+  bool audioRunning_ = false;
+  bool audioFlowing_ = false;
+  Micros speakerLastBusy_ = 0;
+};
+
+}  // namespace zr::frontend

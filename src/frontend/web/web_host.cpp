@@ -1,0 +1,74 @@
+#include "frontend/web/web_host.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zr::frontend {
+
+namespace {
+// A wait with nothing due still ends now and then; nothing depends on it.
+constexpr Micros kIdleWait = 60'000'000;
+}  // namespace
+
+void WebHost::present(const ScreenState& screen) {
+  if (screen == shown_) return;
+  shown_ = screen;
+  changed_ = true;
+}
+
+void WebHost::draw() {
+  // Once the program has ended, its last screen stands still: blinking characters shown, no cursor.
+  const Phase phase = ended_ ? Phase{true, false} : phaseAt(now());
+  if (!changed_ && !full_ && phase == drawnPhase_) return;
+  const CanvasSize size = page_.canvasSize();
+  const RowBand band = canvas_.draw(shown_, phase, size, full_);
+  if (!band.empty()) page_.showPicture(canvas_.rgba(), size.width, size.height, band);
+  changed_ = full_ = false;
+  drawnPhase_ = phase;
+}
+
+void WebHost::waitOnce(Micros deadline) {
+  const Micros start = now();
+  Micros until = deadline;
+  if (const auto turn = nextPhaseChange(start, phaseUse(shown_)); turn && !ended_) {
+    until = std::min(until, *turn);
+  }
+  if (until <= start) return;
+  waiting_ = true;
+  page_.wait(until - start);
+  waiting_ = false;
+}
+
+void WebHost::sleepUntil(Micros deadline) {
+  if (onSleep_) onSleep_();
+  for (;;) {
+    draw();
+    // A press that arrived since the last sleep ends this one at once, as on a real clock.
+    if (woken_) break;
+    if (now() >= deadline) break;
+    waitOnce(deadline);
+  }
+  woken_ = false;
+}
+
+void WebHost::waitForWake() {
+  ended_ = true;
+  while (!woken_) {
+    draw();
+    waitOnce(now() + kIdleWait);
+  }
+  woken_ = false;
+  ended_ = false;
+}
+
+void WebHost::wake() {
+  woken_ = true;
+  if (waiting_) page_.endWait();
+}
+
+void WebHost::redrawAll() {
+  full_ = true;
+  if (waiting_) page_.endWait();
+}
+
+}  // namespace zr::frontend
