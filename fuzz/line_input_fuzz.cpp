@@ -1,16 +1,18 @@
-// inputLine fed key presses until Enter, on a headless console: the answer is the first field of
-// the line a plain model of the editor builds from the same presses (typed characters up to 255,
+// inputLine fed key presses, on a headless console: the answer is the first field of the line a
+// plain model of the editor builds from the same presses (typed characters up to 255,
 // Backspace and Left, Esc, function-key texts, trapped keys consumed, Ctrl+Break dropped); every
 // picture shown while typing has the cursor on the screen and shown (text mode) or hidden
 // (graphics), and colours 0-3; the line ends on its Enter, well within the host's time limit, with
-// the cursor hidden at column 1 of rows 2-24; a trap caught meanwhile runs only after the line.
+// the cursor hidden at column 1 of rows 2-24, and a line never ended waits, sleeping, until the
+// limit ends the program; a trap caught meanwhile runs only after the line.
 //
 // Input: a flag byte (bits 0-1: the screen as at program start, 80-column text, 40-column text or
 // graphics; bit 2: the game's function-key texts; bit 3: the game's prompt; bit 4: the game's
 // Ctrl+Break trap; bit 5: F3 bound to a text that follows as a length byte and its bytes; bit 6:
-// traps on F2 and Up), the start row, column and colour, then the presses: 0xF0 n is a key without
-// a character and scan code n, 0xF1 n function key (n mod 12) + 1, 0xF2 n Ctrl+Break with shift
-// bits n, 0xF3 c s b the press (c, s, b); any other byte is that character typed. Enter follows.
+// traps on F2 and Up; bit 7: no Enter after the presses), the start row, column and colour, then
+// the presses: 0xF0 n is a key without a character and scan code n, 0xF1 n function key (n mod 12)
+// + 1, 0xF2 n Ctrl+Break with shift bits n, 0xF3 c s b the press (c, s, b); any other byte is that
+// character typed. Enter follows unless bit 7 says otherwise.
 
 #include <cstdint>
 #include <optional>
@@ -48,7 +50,7 @@ int functionKeyNumber(std::uint8_t scan) {
 
 struct Setup {
   int screen = 0;
-  bool gameKeys = false, prompt = false, breakTrap = false, otherTraps = false;
+  bool gameKeys = false, prompt = false, breakTrap = false, otherTraps = false, enter = true;
   std::optional<std::string> f3Text;
   int row = 1, column = 1, colour = 7;
 };
@@ -107,6 +109,7 @@ Setup readSetup(zr::fuzz::FuzzBytes& bytes) {
   s.prompt = (flags & 8) != 0;
   s.breakTrap = (flags & 16) != 0;
   s.otherTraps = (flags & 64) != 0;
+  s.enter = (flags & 128) == 0;
   if ((flags & 32) != 0) s.f3Text = std::string(bytes.take(bytes.byte() % 20));
   const int width = s.screen == 1 || s.screen == 0 ? 80 : 40;
   s.row = bytes.byte() % 25 + 1;
@@ -115,7 +118,7 @@ Setup readSetup(zr::fuzz::FuzzBytes& bytes) {
   return s;
 }
 
-std::vector<KeyPress> readPresses(zr::fuzz::FuzzBytes& bytes) {
+std::vector<KeyPress> readPresses(zr::fuzz::FuzzBytes& bytes, bool enter) {
   std::vector<KeyPress> presses;
   while (!bytes.empty()) {
     const std::uint8_t b = bytes.byte();
@@ -139,7 +142,7 @@ std::vector<KeyPress> readPresses(zr::fuzz::FuzzBytes& bytes) {
         presses.push_back({b, 0, 0});
     }
   }
-  presses.push_back({kEnter, 28, 0});
+  if (enter) presses.push_back({kEnter, 28, 0});
   return presses;
 }
 
@@ -190,9 +193,9 @@ void setUp(zr::Console& c, const Setup& s, int& handlerRuns) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zr::fuzz::FuzzBytes bytes(data, size, kMaxInput);
   const Setup setup = readSetup(bytes);
-  const std::vector<KeyPress> presses = readPresses(bytes);
+  const std::vector<KeyPress> presses = readPresses(bytes, setup.enter);
 
-  // Every press comes a gap after the last, once the console waits: the Enter is typed well before
+  // Every press comes a gap after the last, once the console waits: the last is typed well before
   // this limit.
   const auto limit = static_cast<zr::Micros>(presses.size() + 20) * kPressGap;
   zr::fuzz::CheckedConsole checked(limit);
@@ -213,17 +216,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const bool graphics = setup.screen == 3;
+  std::string answer;
+  int sleeps = 0;
   checked.host.beforeSleep = [&] {
+    ++sleeps;
     check(console.screen().cursorVisible == !graphics,
           "the cursor shows while a line is typed on the text screen");
   };
-  std::string answer;
   try {
     answer = setup.prompt ? console.inputLine("Quanti giocatori (1-4)") : console.inputLine();
   } catch (const zr::ProgramExit&) {
-    zr::fuzz::fail("the line ends at its Enter", "the host's time limit was reached");
+    check(!model.ended, "the line ends at its Enter, before the host's time limit");
+    // One sleep per press and one a second at most while nothing is typed: a wait, not a spin.
+    const auto bound = static_cast<int>(presses.size() + limit / 1'000'000 + 2);
+    check(checked.host.now() > limit && sleeps <= bound,
+          "a line never ended waits, sleeping, until the time limit ends the program",
+          [&] { return std::to_string(sleeps) + " sleeps"; });
+    return 0;
   }
   checked.host.beforeSleep = nullptr;
+  check(model.ended, "a line ends only at an Enter");
 
   const zr::ConsoleScreen& screen = console.screen();
   zr::fuzz::checkPicture(screen);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -124,6 +125,13 @@ std::optional<std::uint64_t> basedValue(std::string_view text) {
   return value;
 }
 
+// A float with every digit it needs to be told from its neighbours.
+std::string exactly(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
 float parsed(std::string_view text) {
   try {
     return zr::parseNumber(text);
@@ -138,18 +146,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zr::fuzz::FuzzBytes bytes(data, size, kMaxText);
   const std::string text(bytes.rest());
   const float value = parsed(text);
-  const auto detail = [&] { return "\"" + shown(text) + "\" gave " + std::to_string(value); };
+  const auto detail = [&] { return "\"" + shown(text) + "\" gave " + exactly(value); };
   check(!std::isnan(value), "parseNumber never gives NaN", detail);
 
   if (const auto decimal = decimalText(text)) {
     const float reference = std::strtof(decimal->forStrtof.c_str(), nullptr);
     if (decimal->exact) {
       check(value == reference, "a decimal text is rounded once, to nearest",
-            [&] { return detail() + ", the exact value rounds to " + std::to_string(reference); });
+            [&] { return detail() + ", the exact value rounds to " + exactly(reference); });
     } else {
       check(value == reference || std::nextafter(value, reference) == reference,
             "digits past the 18th move the value by at most one float step",
-            [&] { return detail() + ", the full text rounds to " + std::to_string(reference); });
+            [&] { return detail() + ", the full text rounds to " + exactly(reference); });
     }
   } else if (isBased(text)) {
     if (const auto based = basedValue(text)) {
