@@ -86,7 +86,8 @@ void CheckingHost::checkSound() {
   lastPlayerTick_ = tick;
 }
 
-void CheckingHost::render(Micros from, Micros to) {
+// Not instrumented for coverage either: the loop over the samples is the device's, not the code's.
+__attribute__((no_sanitize("coverage"))) void CheckingHost::render(Micros from, Micros to) {
   // The samples whose moments fall in [from, to), as a device running at the rate would ask.
   const auto sampleAt = [&](Micros t) { return t * sampleRate_ / 1'000'000; };
   std::int64_t frames = sampleAt(to) - sampleAt(from);

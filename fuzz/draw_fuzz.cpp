@@ -5,7 +5,8 @@
 //
 // Input: the start point's x and y bytes (x = 2b - 96 and y = b - 28, so the point may lie off the
 // screen), a flag byte (bit 0: the race's setColor(10, 0); bit 1: the start point plotted in colour
-// 1, as a horse's is), then drawing strings separated by '|', drawn one after another.
+// 1, as a horse's is), then drawing strings separated by '|', drawn one after another (the first
+// 32 of them).
 
 #include <cstdint>
 #include <string>
@@ -21,7 +22,9 @@ using zr::fuzz::check;
 using zr::fuzz::shown;
 
 constexpr std::size_t kMaxInput = 600;
+constexpr std::size_t kMaxStrings = 32;
 
+// The text cells and the cursor, which drawing leaves alone.
 struct TextState {
   decltype(zr::ScreenState::cells) cells;
   int row, column;
@@ -30,6 +33,19 @@ struct TextState {
 
 TextState textState(const zr::ConsoleScreen& s) {
   return {s.cells, s.cursorRow, s.cursorColumn};
+}
+
+// The checks' own loops over the screen are left out of the coverage the fuzzer steers by: they
+// say nothing about the code under test and would cost most of a run.
+__attribute__((no_sanitize("coverage"))) bool sameText(const TextState& a, const TextState& b) {
+  return a == b;
+}
+
+// The first pixel that is not colour 0, or the number of pixels when there is none.
+__attribute__((no_sanitize("coverage"))) std::size_t firstDrawnPixel(const zr::ScreenState& s) {
+  std::size_t i = 0;
+  while (i < s.pixels.size() && s.pixels[i] == 0) ++i;
+  return i;
 }
 
 // Draws the strings in turn; a usage error ends only the string it is in.
@@ -42,7 +58,8 @@ void drawAll(zr::Console& console, const std::vector<std::string_view>& strings)
       check(error.code == 5 && error.location == "draw", "a bad drawing string is draw's error 5");
     }
     zr::fuzz::checkPicture(console.screen());
-    check(textState(console.screen()) == before, "drawing leaves the text cells and cursor alone",
+    check(sameText(textState(console.screen()), before),
+          "drawing leaves the text cells and cursor alone",
           [&] { return "\"" + shown(text) + "\""; });
   }
 }
@@ -55,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int y = bytes.byte() - 28;
   const std::uint8_t flags = bytes.byte();
   const std::string_view text = bytes.rest();
-  const std::vector<std::string_view> strings = zr::fuzz::split(text, '|');
+  std::vector<std::string_view> strings = zr::fuzz::split(text, '|');
+  if (strings.size() > kMaxStrings) strings.resize(kMaxStrings);
 
   zr::fuzz::CheckedConsole checked(1'000'000);  // drawing never waits
   zr::Console& console = checked.console;
@@ -69,13 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console.draw("S4TA0C0");
   console.plot(x, y, 0);
   drawAll(console, strings);
-  const auto& pixels = console.screen().pixels;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    check(pixels[i] == 0, "the same strings in colour 0 erase what they drew", [&] {
-      return "pixel (" + std::to_string(i % zr::kPixelWidth) + ", " +
-             std::to_string(i / zr::kPixelWidth) + ") is left in colour " +
-             std::to_string(pixels[i]) + " by \"" + shown(text) + "\"";
-    });
-  }
+  const std::size_t drawn = firstDrawnPixel(console.screen());
+  check(drawn == zr::kPixelWidth * zr::kPixelHeight,
+        "the same strings in colour 0 erase what they drew", [&] {
+          return "pixel (" + std::to_string(drawn % zr::kPixelWidth) + ", " +
+                 std::to_string(drawn / zr::kPixelWidth) + ") is left in colour " +
+                 std::to_string(console.screen().pixels[drawn]) + " by \"" + shown(text) + "\"";
+        });
   return 0;
 }
