@@ -9,6 +9,13 @@ namespace {
 
 constexpr int kTextWindowRows = 24;  // rows 1-24 scroll; row 25 never moves
 
+// Spaces in the current attribute across the screen's width; the cells past it stay blank, as a
+// screen of that width shows nothing there.
+void blankTextRow(ConsoleScreen& screen, int row) {
+  auto& cells = screen.cells[static_cast<std::size_t>(row - 1)];
+  std::fill(cells.begin(), cells.begin() + screen.width, Cell{' ', screen.attribute});
+}
+
 }  // namespace
 
 // ---- Modes and colours ----
@@ -81,7 +88,7 @@ void Console::clearScreen() {
     clearGraphics(screen_, graphics_);
   } else {
     const int rows = screen_.keyLineShown ? kTextWindowRows : kRows;
-    for (int row = 0; row < rows; ++row) screen_.cells[row].fill(Cell{' ', screen_.attribute});
+    for (int row = 0; row < rows; ++row) blankTextRow(screen_, row + 1);
   }
   screen_.cursorRow = 1;
   screen_.cursorColumn = 1;
@@ -121,7 +128,7 @@ void Console::scrollTextWindow() {
   }
   std::copy(screen_.cells.begin() + 1, screen_.cells.begin() + kTextWindowRows,
             screen_.cells.begin());
-  screen_.cells[kTextWindowRows - 1].fill(Cell{' ', screen_.attribute});
+  blankTextRow(screen_, kTextWindowRows);
 }
 
 void Console::putCharacter(std::uint8_t character, bool moreFollow) {

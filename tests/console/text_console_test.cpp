@@ -498,6 +498,20 @@ TEST_F(TextScreen, ScrollFillsRow24InTheCurrentAttributeAndLeavesRow25) {
   EXPECT_EQ(screen().cell(25, 1).attribute, 0x1E);
 }
 
+TEST_F(TextScreen, FortyColumnsClearedAndScrolledInAColourLeaveTheCellsPastTheWidthBlank) {
+  start(40);
+  console.setColor(14, 1);
+  console.clearScreen();
+  console.locate(24, 1);
+  console.newLine();  // scrolls row 24 in
+  for (const int r : {1, 24, 25}) {
+    EXPECT_EQ(screen().cell(r, 40).attribute, 0x1E) << "row " << r;
+    for (int c = 41; c <= kMaxColumns; ++c) {
+      EXPECT_EQ(screen().cell(r, c), Cell{}) << "row " << r << ", column " << c;
+    }
+  }
+}
+
 // ---- Modes and colours ----
 
 TEST_F(TextScreen, StartUpAndTheFirstModeChange) {
