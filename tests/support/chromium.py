@@ -160,10 +160,22 @@ class Chromium:
     def open(self, url):
         self.send('Page.navigate', {'url': url})
 
-    def errors(self):
-        """What the page logged as an error, threw, or failed to load."""
+    def reload(self, timeout=30):
+        """Reloads the page and returns once the new document has loaded."""
+        seen = len(self.events)
+        self.send('Page.reload', {'ignoreCache': False})
+        deadline = time.monotonic() + timeout
+        while not any(e['method'] == 'Page.loadEventFired' for e in self.events[seen:]):
+            if time.monotonic() > deadline:
+                raise AssertionError('the reloaded page did not load within %d s' % timeout)
+            message = json.loads(self.ws.recv())
+            if 'method' in message:
+                self.events.append(message)
+
+    def errors(self, since=0):
+        """What the page logged as an error, threw, or failed to load (from event `since` on)."""
         found = []
-        for e in self.events:
+        for e in self.events[since:]:
             method, params = e['method'], e.get('params', {})
             if method == 'Runtime.consoleAPICalled' and params.get('type') in ('error', 'assert'):
                 found.append('console.%s: %s' % (params['type'], ' '.join(

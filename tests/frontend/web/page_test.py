@@ -3,7 +3,8 @@
 title, the menu, the instructions, a whole betting round, the race, the settlement, the cash screen,
 Esc at the menu and the restart, reading every screen back from the canvas; checks the picture's
 shape and surround, the keys the page keeps from the browser, that sound flows after the first key,
-and that the page logs no error.
+and that the page logs no error; then reloads the page in the middle of a race and checks that the
+new run starts clean.
 
 usage: page_test.py PAGE_DIR [SCREENSHOT_DIR]"""
 
@@ -60,6 +61,58 @@ def race_lanes(frame):
     return ''.join(str(frame.picture(x, y)) for y in range(30, 170, 2) for x in range(0, 320, 2))
 
 
+def bet_to_the_race(chrome, shot):
+    """From the menu: one player, ZOE, bets 100 on horse 3 and starts the race; returns the
+    betting screen as first shown."""
+    chrome.key('F2')
+    wait_text(chrome, 'Quanti giocatori (1-4)')
+    chrome.type('1')
+    wait_text(chrome, 'COME TI CHIAMI GIOC.')
+    chrome.type('ZOE')
+    betting = wait_text(chrome, 'LISTA CAVALLI')
+    shot('betting')
+    wait_text(chrome, 'su che cavallo punti')
+    chrome.type('3')
+    wait_text(chrome, 'quanto punti su')
+    chrome.type('100')
+    wait_text(chrome, 'Premi un tasto')
+    chrome.key(' ')
+    return betting
+
+
+def wait_first_picture(chrome):
+    chrome.wait_for('window.Module && Module.zrFirstPictureAt', timeout=30)
+    chrome.evaluate("window.canvas = () => document.getElementById('screen')")
+
+
+def reload_mid_race(chrome, check, shot):
+    """A reload while the horses run: the old run goes without an error and the new one starts
+    as on a first load, at the title, silent until a key brings the menu."""
+    chrome.key(' ')
+    wait_text(chrome, 'Z E M B O   R A C E')
+    bet_to_the_race(chrome, lambda name: None)
+    before = race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))
+    deadline = time.monotonic() + 5
+    while race_lanes(chrome.frame()) == before and time.monotonic() < deadline:
+        time.sleep(0.1)
+    shot('reload-race')
+    check('reload: the horses running before the reload', race_lanes(chrome.frame()) != before)
+
+    first_event = len(chrome.events)
+    chrome.reload()
+    wait_first_picture(chrome)
+    frame = wait_text(chrome, 'Premi un tasto per iniziare.')
+    shot('reload-title')
+    check('reload: the new run at the title', 'Corse e scommesse per 1-4 giocatori' in frame.text())
+    check('reload: no sound before the first key', sound_level(chrome) == 0)
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+    check('reload: a key brings the menu', True)
+    chrome.pump(0.5)  # what the old run's end or the new run's start might still log
+    errors = chrome.errors(first_event)
+    check('reload: nothing logged as an error', not errors, '; '.join(errors))
+
+
 def run(page_dir, shots):
     check = Check()
     server = PageServer(page_dir)
@@ -72,8 +125,7 @@ def run(page_dir, shots):
 
     try:
         chrome.open(server.url)
-        chrome.wait_for('window.Module && Module.zrFirstPictureAt', timeout=30)
-        chrome.evaluate("window.canvas = () => document.getElementById('screen')")
+        wait_first_picture(chrome)
         print('page test: first picture after %.2f s' % (time.monotonic() - start))
 
         # Title screen: the text in its colours, the surround in the border colour, the canvas
@@ -137,23 +189,9 @@ def run(page_dir, shots):
         wait_text(chrome, 'Premi:')
         check('back at the menu', True)
 
-        # A whole betting round.
-        chrome.key('F2')
-        wait_text(chrome, 'Quanti giocatori (1-4)')
-        chrome.type('1')
-        wait_text(chrome, 'COME TI CHIAMI GIOC.')
-        chrome.type('ZOE')
-        frame = wait_text(chrome, 'LISTA CAVALLI')
-        shot('betting')
-        check('betting screen', 'ZOE $ 500' in frame.text(), frame.text_row(2))
-        wait_text(chrome, 'su che cavallo punti')
-        chrome.type('3')
-        wait_text(chrome, 'quanto punti su')
-        chrome.type('100')
-        wait_text(chrome, 'Premi un tasto')
-        chrome.key(' ')
-
-        # The race: graphics, the countdown, horses moving, hoofbeats.
+        # A whole betting round, then the race: graphics, the countdown, horses moving, hoofbeats.
+        betting = bet_to_the_race(chrome, shot)
+        check('betting screen', 'ZOE $ 500' in betting.text(), betting.text_row(2))
         frame = wait_text(chrome, 'Via !!!!!!', timeout=15)
         check('race screen in graphics', frame.columns == 40)
         shot('race')
@@ -194,6 +232,11 @@ def run(page_dir, shots):
 
         errors = chrome.errors()
         check('nothing logged as an error', not errors, '; '.join(errors))
+
+        # The page reloaded in the middle of a race.
+        reload_start = time.monotonic()
+        reload_mid_race(chrome, check, shot)
+        print('page test: the reload run took %.1f s' % (time.monotonic() - reload_start))
     except AssertionError as e:
         check('page test step', False, str(e))
     finally:
