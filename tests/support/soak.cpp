@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -982,6 +983,18 @@ std::optional<std::uint64_t> replaySeed() {
     throw std::invalid_argument(std::string("ZR_SOAK_SEED must be a whole number, not \"") + text +
                                 "\"");
   return seed;
+}
+
+std::optional<std::int64_t> runsAsked() {
+  const char* text = std::getenv("ZR_SOAK_RUNS");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long runs = std::strtoll(text, &end, 10);
+  if (*end != '\0' || runs < 1 || errno == ERANGE)
+    throw std::invalid_argument(std::string("ZR_SOAK_RUNS must be a whole number from 1, not \"") +
+                                text + "\"");
+  return runs;
 }
 
 }  // namespace zr::soak

@@ -62,4 +62,8 @@ SoakResult soak(std::uint64_t first, std::int64_t runs);
 // The seed in ZR_SOAK_SEED, when it is set: the one run to replay.
 std::optional<std::uint64_t> replaySeed();
 
+// The number of runs in ZR_SOAK_RUNS (a whole number from 1), when it is set: a longer soak than
+// the suite's, or several runs from the replayed seed on.
+std::optional<std::int64_t> runsAsked();
+
 }  // namespace zr::soak

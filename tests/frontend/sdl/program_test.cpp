@@ -1,6 +1,8 @@
 // The built program run as a user runs it, for what it prints and how it exits before any window
-// opens: the help and version texts, and no display to open a window on.
+// opens: the help and version texts, no display to open a window on; and a window with no audio
+// device to play through.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <sstream>
@@ -53,6 +55,25 @@ TEST(Program, WithNoDisplayAndNoTerminalItSaysSoInOneLine) {
   EXPECT_EQ(program.errors(),
             "zembo-race: no display to open a window on, and standard input and output are not "
             "terminals\n");
+}
+
+TEST(Program, WithNoAudioDeviceItSaysSoInOneLineAndPlaysOnInSilence) {
+  EnvironmentChanges environment = kNoDisplay;
+  environment["SDL_VIDEODRIVER"] = "offscreen";  // a window that needs no display, asked for
+  environment["SDL_AUDIODRIVER"] = "none";       // no such driver: no device
+  // No OpenGL: the offscreen driver's EGL leaks inside the graphics library, which the sanitizer
+  // build would report at the exit.
+  environment["SDL_RENDER_DRIVER"] = "software";
+  environment["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
+  ChildProcess program(ZR_PROGRAM_PATH, {"--window"}, environment);
+  // Still playing a second later (the title screen waits for a key), until SIGTERM ends it.
+  EXPECT_EQ(program.wait(std::chrono::seconds(1)), std::nullopt) << program.errors();
+  kill(program.pid(), SIGTERM);
+  EXPECT_EQ(program.wait(), 128 + SIGTERM);
+  const std::string& errors = program.errors();
+  EXPECT_EQ(errors.rfind("zembo-race: no audio device (", 0), 0u) << errors;
+  EXPECT_TRUE(errors.ends_with("); playing in silence\n")) << errors;
+  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
 }
 
 // --window tries the window whatever the environment says, so the libraries do speak.

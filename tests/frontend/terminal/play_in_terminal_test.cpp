@@ -41,7 +41,12 @@ std::vector<std::string> programEnvironment(const std::vector<std::string>& extr
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
   }
-  environment.insert(environment.end(), extra.begin(), extra.end());
+  // What the test gives takes the place of the same variable above.
+  for (const std::string& variable : extra) {
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& v) { return v.starts_with(name); });
+    environment.push_back(variable);
+  }
   return environment;
 }
 
@@ -301,6 +306,41 @@ TEST_F(PlayInTerminal, ACrashGivesTheTerminalBackBeforeTheProgramDies) {
     EXPECT_NE(*status, 0) << name;  // the signal's own end (a sanitizer reports it and exits)
     expectTerminalGivenBack(name);
   }
+}
+
+TEST_F(PlayInTerminal, WithNoAudioDeviceItPlaysInSilenceAndSaysSoOnceTheTerminalIsBack) {
+  // No such driver: no device. Wide enough for the line said at the end on one row.
+  start(120, 25, {"--terminal"}, {"SDL_AUDIODRIVER=none"});
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  type(kF2);
+  const std::string question = "Quanti giocatori (1-4)? ";
+  EXPECT_SCREEN(question);
+  // A refused answer beeps, in silence: the game holds its 8 clock ticks, then asks again.
+  type("9");
+  EXPECT_SCREEN(question + "9");
+  type("\r");
+  ASSERT_TRUE(waitFor([&](const TerminalModel& m) {
+    const int row = rowWith(m, question);
+    return row >= 0 && m.rowText(row).find(question + "9") == std::string::npos;
+  })) << screen();
+  type("0\r");
+  EXPECT_SCREEN("Premi:");
+  typeEsc();
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << screen();
+  EXPECT_EQ(*status, 0);
+  expectTerminalGivenBack("after Esc at the menu");
+  // The one line, on the terminal given back.
+  int lines = 0;
+  for (int row = 0; row < model_->rows(); ++row) {
+    if (model_->rowText(row).find("zembo-race:") != std::string::npos) ++lines;
+  }
+  EXPECT_EQ(lines, 1) << screen();
+  const int row = rowWith(*model_, "zembo-race: no audio device (");
+  ASSERT_GE(row, 0) << screen();
+  EXPECT_NE(model_->rowText(row).find("); playing in silence"), std::string::npos) << screen();
 }
 
 // How the program chooses: run without a terminal, through a shell's redirections.
