@@ -12,6 +12,8 @@ namespace zr {
 char32_t cp437ToUnicode(std::uint8_t code);
 // The CP437 code of a Unicode character, or -1 if code page 437 has none.
 int unicodeToCp437(char32_t character);
+// Appends one Unicode character to a text in UTF-8.
+void appendUtf8(std::string& out, char32_t character);
 // A CP437 text as UTF-8, every byte shown as its glyph.
 std::string cp437ToUtf8(std::string_view text);
 // The CP437 codes of a UTF-8 text, in order: typed text as the PC keyboard delivers it. Characters

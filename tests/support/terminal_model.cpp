@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "console/cp437.h"
+
 namespace zr::testing {
 
 namespace {
@@ -22,19 +24,6 @@ std::uint32_t xterm256(int index) {
   const auto level = [](int k) { return static_cast<std::uint32_t>(k == 0 ? 0 : 55 + 40 * k); };
   const int cube = index - 16;
   return level(cube / 36) << 16 | level(cube / 6 % 6) << 8 | level(cube % 6);
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // The two ways characters go into the bytes sent to a terminal: decimal parameters of escape
-// sequences, and characters in UTF-8.
+// sequences, and characters in UTF-8 (zr::appendUtf8, beside the code page 437 table).
 
 #include <string>
+
+#include "console/cp437.h"
 
 namespace zr::frontend::terminal {
 
@@ -18,24 +20,6 @@ inline void appendDecimal(std::string& out, int value) {
     value /= 10;
   } while (value > 0);
   while (count > 0) out += digits[--count];
-}
-
-inline void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace zr::frontend::terminal
