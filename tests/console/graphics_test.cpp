@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "frontend/headless/headless_host.h"
+#include "support/race_pictures.h"
 #include "support/screen_dump.h"
 
 namespace zr {
@@ -19,27 +20,9 @@ namespace {
 constexpr const char* kFrameA = "dr3dl3bdl2ud3bdrdbu5bl2l2drl3dbdld2bu5ld";
 constexpr const char* kFrameB = "dr3dl5ud3bdbrdbllbu5l2drl3blbul2bd2br2dbdbldbrl";
 
-// What they draw, from x - 10 to x + 3 and y to y + 7: O the reference point, # the other pixels.
-const std::vector<std::string> kPictureA = {
-    "..........O...",  //
-    "..........####",  //
-    ".##..####.####",  //
-    ".#.####.###...",  //
-    "...#....#.....",  //
-    "..##....#.....",  //
-    "..#.....##....",  //
-    "..#......#....",  //
-};
-const std::vector<std::string> kPictureB = {
-    "..........O...",  //
-    "###..####.####",  //
-    "...####.######",  //
-    "..#.....#.....",  //
-    "..#.....#.....",  //
-    ".#.......#....",  //
-    ".##....###....",  //
-    "..............",  //
-};
+// What they draw: the pictures of the race tests (O the reference point, # the other pixels).
+using testing::kFrameAPicture;
+using testing::kFrameBPicture;
 
 class Graphics : public ::testing::Test {
  protected:
@@ -625,7 +608,7 @@ TEST_F(Graphics, HorseFiguresAreTheirPicturesAndEraseExactly) {
     const char* frame;
     const std::vector<std::string>& picture;
   };
-  const Case cases[] = {{"frameA", kFrameA, kPictureA}, {"frameB", kFrameB, kPictureB}};
+  const Case cases[] = {{"frameA", kFrameA, kFrameAPicture}, {"frameB", kFrameB, kFrameBPicture}};
   for (const Case& c : cases) {
     for (const bool overTrack : {false, true}) {
       console.setGraphicsMode();
@@ -658,7 +641,7 @@ TEST_F(Graphics, HorseFiguresAtTheRightEdgeAreCut) {
     console.plot(x, 50, 1);
     console.draw(std::string("c2") + kFrameA);
     std::string want;
-    for (const std::string& row : kPictureA) {
+    for (const std::string& row : kFrameAPicture) {
       for (int column = 0; column < 14; ++column) {
         const bool shown = x - 10 + column < kPixelWidth && row[column] != '.';
         want.push_back(shown ? '2' : '.');
