@@ -53,11 +53,12 @@ def renderers(browser_pid):
     return found
 
 
-# For comparison: an empty page that wakes as often as the game's key polls do (60 times a second),
-# which costs Chromium's renderer some CPU however little each wake does.
+# For comparison: an empty page that wakes as often as the game does at the menu (four times a
+# second for its key polls, four for the blink), which costs Chromium's renderer some CPU however
+# little each wake does.
 BASELINE_PAGE = """<!DOCTYPE html><html><body><script>
 window.Module = { zrFirstPictureAt: performance.now() };
-(function tick() { setTimeout(tick, 16); })();
+(function tick() { setTimeout(tick, 125); })();
 </script></body></html>"""
 
 
@@ -122,7 +123,7 @@ def main(page_dir):
             chrome.wait_for('window.Module && Module.zrFirstPictureAt', timeout=30)
             time.sleep(2)
             shares = renderer_share(chrome, IDLE_SECONDS)
-            print('for comparison, an empty page waking 60 times a second: %.2f %% of one core'
+            print('for comparison, an empty page waking 8 times a second: %.2f %% of one core'
                   % max(shares.values()))
         finally:
             chrome.close()

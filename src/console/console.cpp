@@ -12,10 +12,32 @@ Console::~Console() = default;
 
 void Console::sleepUntil(Micros deadline) {
   if (screenChanged_) {
+    // Polls that ran ahead of the clock are slept off before the change made after them is shown,
+    // so a screen that follows a count of polls appears when the polls end, not a batch early.
+    const Micros shownAt = std::min(changedAt_, deadline);
+    bool woken = false;
+    if (shownAt > host_.now()) {
+      host_.sleepUntil(shownAt);
+      woken = host_.now() < shownAt;
+    }
     screenChanged_ = false;
     host_.present(screen_);
+    if (woken) {  // by a key: it is shown and read now
+      forgiveEmptyPolls();
+      return;
+    }
   }
   host_.sleepUntil(deadline);
+}
+
+void Console::forgiveEmptyPolls() {
+  const Micros now = host_.now();
+  keys_.emptyPollsPaidUntil = std::min(keys_.emptyPollsPaidUntil, now);
+  changedAt_ = std::min(changedAt_, now);
+}
+
+void Console::batchEmptyPolls(Micros batch) {
+  keys_.emptyPollBatch = std::max<Micros>(batch, 0);
 }
 
 void Console::sleepRunningTraps(Micros deadline) {

@@ -91,6 +91,10 @@ class Console {
   // Front end, before the game starts: true when an audio device will call renderAudio; otherwise
   // the speaker runs on the host's clock in silence.
   void useAudioDevice(bool deviceDrivesSpeaker);
+  // Front end, before the game starts: empty key polls owe this much time before they are slept
+  // off in one sleep (pacing::kEmptyPollBatch unless the host's wake-ups are dear). Every poll
+  // still lasts pacing::kEmptyPollPause on average, and a key press still ends the sleep at once.
+  void batchEmptyPolls(Micros batch);
 
   // Writes the report of a usage error on a new line in attribute 7 and shows it.
   void reportUsageError(const UsageError& error);
@@ -106,7 +110,15 @@ class Console {
   void sleepUntil(Micros deadline);
   // Sleeps until the deadline, running pending trap handlers whenever a key wakes the sleep.
   void sleepRunningTraps(Micros deadline);
-  void screenChanged() { screenChanged_ = true; }
+  // The screen changed. While empty polls run ahead of the clock, the change is made at the time
+  // the polls before it have paid for; it is not shown before then.
+  void screenChanged() {
+    if (screenChanged_) return;
+    screenChanged_ = true;
+    changedAt_ = keys_.emptyPollsPaidUntil;
+  }
+  // The empty polls so far have lasted until now: what they had not slept yet is dropped.
+  void forgiveEmptyPolls();
 
   // ---- text console (text_console.cpp) ----
   // Runs at most one pending trap handler; called between two operations, never inside one.
@@ -136,6 +148,7 @@ class Console {
   Host& host_;
   ConsoleScreen screen_;
   bool screenChanged_ = true;
+  Micros changedAt_ = 0;  // when the first change not yet shown was made
   TextConsoleState text_;
   KeyboardState keys_;
   GraphicsState graphics_;

@@ -190,10 +190,10 @@ std::string Console::readKey() {
     // batches.
     const Micros now = host_.now();
     keys_.emptyPollsPaidUntil = std::max(keys_.emptyPollsPaidUntil, now) + pacing::kEmptyPollPause;
-    if (keys_.emptyPollsPaidUntil - now >= pacing::kEmptyPollBatch) {
+    if (keys_.emptyPollsPaidUntil - now >= keys_.emptyPollBatch) {
       sleepUntil(keys_.emptyPollsPaidUntil);
       // Woken early by a key: what was not slept is forgiven, so the key is read without delay.
-      keys_.emptyPollsPaidUntil = std::min(keys_.emptyPollsPaidUntil, host_.now());
+      forgiveEmptyPolls();
     }
     return {};
   }

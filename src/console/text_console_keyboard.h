@@ -14,6 +14,7 @@
 
 #include "console/host.h"
 #include "console/key_press.h"
+#include "console/pacing.h"
 
 namespace zr {
 
@@ -73,8 +74,10 @@ struct KeyboardState {
   // again at once instead of sleeping: another press may be pending).
   std::uint64_t handlersRun = 0;
 
-  // Game thread: the moment the empty polls made so far have paid for (see Console::readKey).
+  // Game thread: the moment the empty polls made so far have paid for (see Console::readKey), and
+  // how much they may owe before they are slept off in one sleep.
   Micros emptyPollsPaidUntil = 0;
+  Micros emptyPollBatch = pacing::kEmptyPollBatch;
 };
 
 }  // namespace zr

@@ -80,6 +80,57 @@ TEST_F(Keys, AKeyPressedDuringTheBatchedPauseIsReadAtOnce) {
   EXPECT_EQ(host.now(), 1'000);
 }
 
+// A host whose sleeps are dear pays empty polls in long batches; the polls still last their pause,
+// and what the game shows after them appears when they end, neither a batch early nor late.
+struct RecordingHost : frontend::HeadlessHost {
+  void present(const ScreenState& screen) override {
+    HeadlessHost::present(screen);
+    shownAt.push_back(now());
+  }
+  std::vector<Micros> shownAt;
+};
+
+TEST(EmptyPollBatch, ALongBatchKeepsThePollsLengthAndTheScreenAfterThemWaitsForTheirEnd) {
+  constexpr Micros kBatch = 250'000;
+  constexpr int kPolls = 9'900;  // 4.95 s: the last 0.2 s are owed, not slept
+  RecordingHost host;
+  Console console{host};
+  host.attach(console);
+  console.batchEmptyPolls(kBatch);
+  console.setTextMode();
+  console.printText("POLLING");
+  console.countDelay(1);  // shows the screen
+  for (int i = 0; i < kPolls; ++i) ASSERT_EQ(console.readKey(), "");
+  const Micros pollsEnd = pacing::kCountStep + Micros{kPolls} * pacing::kEmptyPollPause;
+  EXPECT_LT(host.now(), pollsEnd);  // the last polls ran ahead of the clock
+  EXPECT_GT(host.now(), pollsEnd - kBatch);
+  const std::size_t before = host.shownAt.size();
+  console.printText("DONE");
+  console.countDelay(2000);
+  ASSERT_EQ(host.shownAt.size(), before + 1);
+  EXPECT_EQ(host.shownAt.back(), pollsEnd);
+  EXPECT_EQ(screenRow(host.presented(), 1).substr(0, 11), "POLLINGDONE");
+}
+
+TEST(EmptyPollBatch, AKeyDuringTheSleepThatHoldsBackAChangeIsShownAndReadAtOnce) {
+  RecordingHost host;
+  Console console{host};
+  host.attach(console);
+  console.batchEmptyPolls(250'000);
+  console.setTextMode();
+  console.countDelay(1);                                           // shows the screen at 0.5 ms
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(console.readKey(), "");  // 0.1 s owed, not slept
+  console.printText("MADE AT 0.1 S");
+  host.pressAt(50'000, ch('x'));  // during the sleep to 0.1 s that comes with the batch's end
+  std::string got;
+  while ((got = console.readKey()).empty()) {
+  }
+  EXPECT_EQ(got, "x");
+  EXPECT_EQ(host.now(), 50'000);
+  EXPECT_EQ(host.shownAt.back(), 50'000);
+  EXPECT_EQ(screenRow(host.presented(), 1).substr(0, 13), "MADE AT 0.1 S");
+}
+
 TEST_F(Keys, ReadKeyGivesOneCharacterOrCharacterZeroAndTheScanCode) {
   struct Case {
     const char* name;

@@ -24,6 +24,11 @@ Phase phaseAt(Micros now) {
   return Phase{(now / kBlinkHalfPeriod) % 2 == 0, (now / kCursorHalfPeriod) % 2 == 0};
 }
 
+Phase phaseAt(Micros now, PhaseUse use) {
+  const Phase phase = phaseAt(now);
+  return Phase{!use.blink || phase.blinkOn, !use.cursor || phase.cursorOn};
+}
+
 PhaseUse phaseUse(const ScreenState& screen) {
   PhaseUse use;
   if (screen.mode != ScreenMode::text) return use;

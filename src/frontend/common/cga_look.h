@@ -59,6 +59,10 @@ struct PhaseUse {
 };
 PhaseUse phaseUse(const ScreenState& screen);
 
+// The phases as a screen using `use` of them shows them: a phase it does not use stays on, so that
+// its turns call for no drawing.
+Phase phaseAt(Micros now, PhaseUse use);
+
 // The next time after `now` at which a phase the screen uses turns; none when it uses neither.
 std::optional<Micros> nextPhaseChange(Micros now, PhaseUse use);
 

@@ -18,6 +18,7 @@ ProgramEnd WebFrontEnd::run(const Program& program, std::ostream& errors, int ru
     }
     Console console(host_);
     console.useAudioDevice(audioRunning_ && audioFlowing_);
+    console.batchEmptyPolls(kEmptyPollBatch);
     console_ = &console;
     end = runProgramGuarded(console, program, errors);
     console_ = nullptr;

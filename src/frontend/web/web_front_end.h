@@ -44,6 +44,10 @@ class WebFrontEnd {
   // the output rests.
   void renderAudio(float* out, std::size_t frames, int sampleRate);
 
+  // Empty key polls are slept off a quarter of a second at a time: each wake-up costs a browser
+  // tab far more than a native process, and the page sleeps between wake-ups for the blink too.
+  static constexpr Micros kEmptyPollBatch = 250'000;
+
   WebHost& host() { return host_; }
 
  private:

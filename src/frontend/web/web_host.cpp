@@ -13,12 +13,13 @@ constexpr Micros kIdleWait = 60'000'000;
 void WebHost::present(const ScreenState& screen) {
   if (screen == shown_) return;
   shown_ = screen;
+  use_ = phaseUse(shown_);
   changed_ = true;
 }
 
 void WebHost::draw() {
   // Once the program has ended, its last screen stands still: blinking characters shown, no cursor.
-  const Phase phase = ended_ ? Phase{true, false} : phaseAt(now());
+  const Phase phase = ended_ ? Phase{true, false} : phaseAt(now(), use_);
   if (!changed_ && !full_ && phase == drawnPhase_) return;
   const CanvasSize size = page_.canvasSize();
   const RowBand band = canvas_.draw(shown_, phase, size, full_);
@@ -30,7 +31,7 @@ void WebHost::draw() {
 void WebHost::waitOnce(Micros deadline) {
   const Micros start = now();
   Micros until = deadline;
-  if (const auto turn = nextPhaseChange(start, phaseUse(shown_)); turn && !ended_) {
+  if (const auto turn = nextPhaseChange(start, use_); turn && !ended_) {
     until = std::min(until, *turn);
   }
   if (until <= start) return;

@@ -48,6 +48,7 @@ class WebHost : public Host {
   std::function<void()> onSleep_;
   PageCanvas canvas_;
   ScreenState shown_;
+  PhaseUse use_;  // of shown_
   bool changed_ = true;
   bool full_ = true;
   bool woken_ = false;

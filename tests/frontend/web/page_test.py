@@ -179,6 +179,10 @@ def run(page_dir, shots):
               seen == ['Space:true', 'F12:false', 'F11:false'], str(seen))
         chrome.wait_for("Module.zrAudio && Module.zrAudio.context.state === 'running'", 10)
         check('audio running after the first key', True)
+        # With the speaker idle for 2 s the audio output rests: the context is suspended, so the
+        # browser's audio thread sleeps too. The race's sounds below bring it back.
+        chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
+        check('audio output resting while the menu waits', True)
 
         # Instructions and back.
         chrome.key('F1')

@@ -139,6 +139,18 @@ TEST_F(WebFrontEndTest, TheSpeakerFollowsTheClockUntilTheAudioOutputRuns) {
   EXPECT_TRUE(heard);
 }
 
+// Every wake-up costs a browser tab dearly: a program polling the keyboard lends the page its
+// thread a quarter of a second at a time, and its polls still last their time.
+TEST_F(WebFrontEndTest, EmptyPollsLendThePageItsThreadAQuarterSecondAtATime) {
+  const Program program = [](Console& c) {
+    c.setTextMode();
+    c.printText("WAITING");
+    for (int i = 0; i < 4000; ++i) c.readKey();  // 2 s
+  };
+  EXPECT_EQ(frontEnd.run(program, errors, 1), ProgramEnd::finished);
+  EXPECT_EQ(page.waits, std::vector<Micros>(8, WebFrontEnd::kEmptyPollBatch));
+}
+
 // A silent page asks the audio output for nothing: it stops once the speaker has been idle for a
 // while, and asks again as soon as a note comes, which the output then plays.
 TEST_F(WebFrontEndTest, TheAudioOutputRestsWhileTheSpeakerIsIdle) {

@@ -9,7 +9,7 @@ var zrPage = (function () {
   var size = { width: 0, height: 0 };
   var pendingWake = null;  // ends the current wait
   var waitTimer = 0;
-  var audio = null;  // { context, processor, analyser, buffer, frames }
+  var audio = null;  // { context, processor, analyser, buffer, frames, flowing, resting }
   var firstPicture = true;
 
   // ---- Waits ----
@@ -103,19 +103,28 @@ var zrPage = (function () {
       audio.flowing = true;
       analyser.connect(context.destination);
       context.onstatechange = function () {
+        if (context.state === 'running') {
+          audio.resting = false;
+        } else if (audio.resting) {
+          return;  // suspended by setAudioFlowing: the output is there for the next note
+        }
         Module._zr_audio_running(frontEnd, context.state === 'running' ? 1 : 0);
       };
       Module.zrAudio = audio;
     }
     if (audio.context.state !== 'running') audio.context.resume().catch(function () {});
   }
-  // The processor calls into the module only while it is connected.
+  // The processor calls into the module only while it is connected, and a resting context is
+  // suspended, so that the browser's audio thread stops too; the next note resumes it.
   function setAudioFlowing(flowing) {
     if (!audio || audio.flowing === !!flowing) return;
     if (flowing) {
       audio.processor.connect(audio.analyser);
+      audio.context.resume().catch(function () {});
     } else {
       audio.processor.disconnect();
+      audio.resting = true;
+      audio.context.suspend().catch(function () {});
     }
     audio.flowing = !!flowing;
   }
@@ -186,7 +195,7 @@ var zrPage = (function () {
       if (loading) loading.textContent = 'ZEMBO RACE could not start here (' + what + ').';
     };
     canvas = document.getElementById('screen');
-    context2d = canvas.getContext('2d', { alpha: false });
+    context2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
     watchSize();
   }
   setUp();
