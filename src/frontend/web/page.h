@@ -41,8 +41,9 @@ class Page {
   virtual void toggleFullscreen() = 0;
 
   // Whether the audio output asks for samples (once it runs): off while the speaker is idle, so
-  // that a silent page costs the browser nothing (the output rests, and resting is not a stop of
-  // the output); on again at once when a note comes.
+  // that a silent page costs the browser nothing (the page may suspend its audio meanwhile; that
+  // is no stop of the output, and the front end hears nothing of it); on again at once when a note
+  // comes.
   virtual void setAudioFlowing(bool flowing) = 0;
 };
 
