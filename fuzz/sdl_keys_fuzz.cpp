@@ -14,7 +14,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "frontend/common/pc_keys.h"
 #include "frontend/sdl/keyboard.h"
 #include "fuzz_checks.h"
+#include "support/sdl_events.h"
 
 namespace {
 
@@ -84,15 +84,8 @@ std::string shownPress(const KeyPress& p) {
 class EventChecker {
  public:
   void keyEvent(Uint32 type, SDL_Scancode s, SDL_Keycode sym, Uint16 mod, bool repeat) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.scancode = s;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = mod;
-    const KeyTranslator::Command command = keys_.feed(event);
+    const KeyTranslator::Command command =
+        keys_.feed(zr::testing::sdl::keyEvent(type, s, sym, mod, repeat));
     const std::vector<KeyPress> presses = take();
     const auto detail = [&] {
       return std::string(type == SDL_KEYDOWN ? "key down " : "key up ") + std::to_string(s) +
@@ -119,10 +112,7 @@ class EventChecker {
   }
 
   void text(const std::string& utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, utf8.c_str(), sizeof event.text.text - 1);
+    const SDL_Event event = zr::testing::sdl::textEvent(utf8.c_str());
     const std::size_t characters = zr::utf8ToCp437(event.text.text).size();
     check(keys_.feed(event) == KeyTranslator::Command::none, "text switches nothing");
     const std::vector<KeyPress> presses = take();

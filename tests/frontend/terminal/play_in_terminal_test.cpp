@@ -120,6 +120,15 @@ class PlayInTerminal : public ::testing::Test {
     EXPECT_TRUE(model_->cursorVisible()) << when;
   }
 
+  // Esc at the menu: the program ends with status 0 and gives the terminal back.
+  void quitAtTheMenu() {
+    typeEsc();
+    const auto status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << screen();
+    EXPECT_EQ(*status, 0);
+    expectTerminalGivenBack("after Esc at the menu");
+  }
+
   std::unique_ptr<TerminalModel> model_;
   std::unique_ptr<PtyProgram> program_;
 };
@@ -204,11 +213,7 @@ TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
   type("0\r");
   EXPECT_SCREEN("Z E M B O               C A S H");
   EXPECT_SCREEN("Premi:");
-  typeEsc();
-  const auto status = waitForExit();
-  ASSERT_TRUE(status.has_value()) << screen();
-  EXPECT_EQ(*status, 0);
-  expectTerminalGivenBack("after Esc at the menu");
+  quitAtTheMenu();
   EXPECT_EQ(model_->errors(), "");
 }
 
@@ -249,11 +254,7 @@ TEST_F(PlayInTerminal, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   type("s");
   EXPECT_SCREEN("Suono   > disattivo.");
 
-  typeEsc();
-  const auto status = waitForExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0);
-  expectTerminalGivenBack("after Esc at the menu");
+  quitAtTheMenu();
 }
 
 TEST_F(PlayInTerminal, ResizingRedrawsCentredAndTooSmallSaysTheSizeNeeded) {
@@ -288,11 +289,7 @@ TEST_F(PlayInTerminal, ResizingRedrawsCentredAndTooSmallSaysTheSizeNeeded) {
         << "\n"
         << screen();
   }
-  typeEsc();
-  const auto status = waitForExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0);
-  expectTerminalGivenBack("after Esc at the menu");
+  quitAtTheMenu();
 }
 
 TEST_F(PlayInTerminal, ACrashGivesTheTerminalBackBeforeTheProgramDies) {
@@ -327,11 +324,7 @@ TEST_F(PlayInTerminal, WithNoAudioDeviceItPlaysInSilenceAndSaysSoOnceTheTerminal
   })) << screen();
   type("0\r");
   EXPECT_SCREEN("Premi:");
-  typeEsc();
-  const auto status = waitForExit();
-  ASSERT_TRUE(status.has_value()) << screen();
-  EXPECT_EQ(*status, 0);
-  expectTerminalGivenBack("after Esc at the menu");
+  quitAtTheMenu();
   // The one line, on the terminal given back.
   int lines = 0;
   for (int row = 0; row < model_->rows(); ++row) {
