@@ -80,8 +80,11 @@ void TerminalInput::step(std::uint8_t byte, std::vector<KeyPress>& out) {
     if (Utf8Decoder::isContinuation(byte)) {
       const auto character = utf8_.add(byte);
       if (!character || altCharacter_) return;  // Alt with a key a US layout lacks: no PC key
-      const int code = unicodeToCp437(*character);
-      if (code >= 0) out.push_back({static_cast<std::uint8_t>(code), 0, 0});
+      const int code = typedToCp437(*character);
+      if (code < 0) return;
+      // A letter taken as its plain ASCII letter is typed with that letter's key.
+      out.push_back(code < 0x80 ? asciiPress(static_cast<std::uint8_t>(code), false)
+                                : KeyPress{static_cast<std::uint8_t>(code), 0, 0});
       return;
     }
     utf8_.abandon();  // cut short; this byte starts afresh

@@ -134,6 +134,10 @@ TEST(TerminalInput, TextGivesTheKeysOfAUsLayout) {
        {{"a\xE2\x82\xAC"
          "b"}},
        {{'a', 30, 0}, {'b', 48, 0}}},
+      // A letter the code page lacks is its nearest letter, typed with that letter's key.
+      {"letters the code page lacks",
+       {{"\xC5\x81\xC3\xB8\xC3\xA9"}},
+       {{'L', 38, kShift}, {'o', 24, 0}, {130, 0, 0}}},
       {"four-byte character is dropped",
        {{"\xF0\x9F\x98\x80"
          "a"}},
