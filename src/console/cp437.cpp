@@ -59,17 +59,17 @@ constexpr std::array<Alias, 3> kAliases = {{{0x03B2, 225}, {0x03BC, 230}, {0x212
 // a sign that is no letter). Letters without a base letter of their own take the one they are
 // written with in plain Latin letters: Ð and Þ are D and T, Æ and Œ their first letter.
 constexpr std::string_view kBaseLetters =
-    "AAAAAAACEEEEIIII"  // U+00C0
-    "DNOOOOO*OUUUUYTs"  // U+00D0
-    "aaaaaaaceeeeiiii"  // U+00E0
-    "dnooooo*ouuuuyty"  // U+00F0
-    "AaAaAaCcCcCcCcDd"  // U+0100
-    "DdEeEeEeEeEeGgGg"  // U+0110
-    "GgGgHhHhIiIiIiIi"  // U+0120
-    "IiIiJjKkkLlLlLlL"  // U+0130
-    "lLlNnNnNnnNnOoOo"  // U+0140
-    "OoOoRrRrRrSsSsSs"  // U+0150
-    "SsTtTtTtUuUuUuUu"  // U+0160
+    "AAAAAAACEEEEIIII"   // U+00C0
+    "DNOOOOO*OUUUUYTs"   // U+00D0
+    "aaaaaaaceeeeiiii"   // U+00E0
+    "dnooooo*ouuuuyty"   // U+00F0
+    "AaAaAaCcCcCcCcDd"   // U+0100
+    "DdEeEeEeEeEeGgGg"   // U+0110
+    "GgGgHhHhIiIiIiIi"   // U+0120
+    "IiIiJjKkkLlLlLlL"   // U+0130
+    "lLlNnNnNnnNnOoOo"   // U+0140
+    "OoOoRrRrRrSsSsSs"   // U+0150
+    "SsTtTtTtUuUuUuUu"   // U+0160
     "UuUuWwYyYZzZzZzs";  // U+0170
 constexpr char32_t kFirstFolded = 0x00C0;
 static_assert(kBaseLetters.size() == 0x0180 - kFirstFolded);

@@ -83,8 +83,9 @@ void TerminalInput::step(std::uint8_t byte, std::vector<KeyPress>& out) {
       const int code = typedToCp437(*character);
       if (code < 0) return;
       // A letter taken as its plain ASCII letter is typed with that letter's key.
-      out.push_back(code < 0x80 ? asciiPress(static_cast<std::uint8_t>(code), false)
-                                : KeyPress{static_cast<std::uint8_t>(code), 0, 0});
+      const auto c = static_cast<std::uint8_t>(code);
+      const bool asciiLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      out.push_back(asciiLetter ? asciiPress(c, false) : KeyPress{c, 0, 0});
       return;
     }
     utf8_.abandon();  // cut short; this byte starts afresh
