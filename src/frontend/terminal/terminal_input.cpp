@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "frontend/common/pc_keyboard.h"
 #include "frontend/terminal/escape_sequence_keys.h"
-#include "frontend/terminal/pc_keys.h"
+#include "frontend/terminal/named_keys.h"
 
 namespace zr::frontend {
 
@@ -42,13 +43,19 @@ KeyPress asciiPress(std::uint8_t byte, bool alt) {
     default:
       break;
   }
+  // Control codes are Ctrl with their key; other bytes are typed with their key of a US layout.
+  KeyModifiers modifiers;
+  modifiers.alt = alt;
+  const PcKey* key = nullptr;
   if (byte < 0x20) {
-    return {alt ? std::uint8_t{0} : byte, controlCodeScan(byte),
-            static_cast<std::uint8_t>(shift::ctrl | altState)};
+    key = controlCodeKey(byte);
+    modifiers.ctrl = true;
+  } else if (const auto typing = keyTyping(byte)) {
+    key = typing->key;
+    modifiers.leftShift = typing->shift;
   }
-  const UsKey key = *usKeyFor(byte);
-  return {alt ? std::uint8_t{0} : byte, key.scanCode,
-          static_cast<std::uint8_t>((key.shifted ? shift::leftShift : 0) | altState)};
+  const char text[] = {static_cast<char>(byte), '\0'};
+  return pcKeyPress({*key, modifiers, false, text, key->character}).press.value_or(KeyPress{});
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "console/cp437.h"
-#include "frontend/terminal/pc_keys.h"
+#include "frontend/common/pc_keys.h"
 
 namespace zr {
 std::ostream& operator<<(std::ostream& out, const KeyPress& p) {
@@ -467,8 +467,8 @@ TEST(TerminalInput, RandomInputGivesOnlyPressesTheWindowCouldGive) {
       if (p.scanCode == 0) {
         EXPECT_TRUE(textCodes.count(p.character)) << p << shown(reads);
       }
-      if (const auto key = usKeyFor(p.character); key && p.scanCode != 0) {
-        EXPECT_EQ(p.scanCode, key->scanCode) << p << shown(reads);
+      if (const auto key = keyTyping(p.character); key && p.scanCode != 0 && p.character >= 32) {
+        EXPECT_EQ(p.scanCode, key->key->scanCode) << p << shown(reads);
       }
     }
   }
