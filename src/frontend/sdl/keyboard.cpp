@@ -171,6 +171,9 @@ KeyTranslator::Command KeyTranslator::feed(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       text(event.text.text);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_MIDDLE) return Command::pasteSelection;
+      break;
     default:
       break;
   }
@@ -181,6 +184,12 @@ KeyTranslator::Command KeyTranslator::keyDown(const SDL_KeyboardEvent& key) {
   modifiers_ = key.keysym.mod;
   waiting_.reset();  // a key still waiting for its text got none
   swallowText_ = false;
+  const bool shiftAlone =
+      (modifiers_ & KMOD_SHIFT) != 0 && (modifiers_ & (KMOD_CTRL | KMOD_ALT)) == 0;
+  if (key.keysym.scancode == SDL_SCANCODE_INSERT && shiftAlone) {
+    keyboard_.otherKeyDown();
+    return key.repeat == 0 ? Command::pasteClipboard : Command::none;
+  }
   const PcKey* pc = pcKeyOf(key.keysym.scancode);
   if (pc == nullptr) {
     keyboard_.otherKeyDown();
@@ -232,6 +241,16 @@ void KeyTranslator::reset() {
 
 std::vector<KeyPress> KeyTranslator::takePresses() {
   return std::exchange(presses_, {});
+}
+
+std::vector<KeyPress> pastedPresses(KeyTranslator::Command paste) {
+  char* text = nullptr;
+  if (paste == KeyTranslator::Command::pasteClipboard) text = SDL_GetClipboardText();
+  if (paste == KeyTranslator::Command::pasteSelection) text = SDL_GetPrimarySelectionText();
+  if (text == nullptr) return {};
+  std::vector<KeyPress> presses = usLayoutPresses(text);
+  SDL_free(text);
+  return presses;
 }
 
 }  // namespace zr::frontend

@@ -23,10 +23,12 @@ std::uint8_t pcShiftState(Uint16 modifiers);
 
 class KeyTranslator {
  public:
-  enum class Command { none, toggleFullscreen };
+  // Shift+Insert pastes the clipboard's text and the middle mouse button the selection's, as
+  // other programs of the desktop do; Ctrl+V stays the PC's Ctrl+V.
+  enum class Command { none, toggleFullscreen, pasteClipboard, pasteSelection };
 
-  // Feeds one event (key down, key up, text input; others are ignored). Presses that are complete
-  // go to the queue that takePresses() empties.
+  // Feeds one event (key down, key up, text input, the middle mouse button; others are ignored).
+  // Presses that are complete go to the queue that takePresses() empties.
   Command feed(const SDL_Event& event);
 
   // Call when SDL's event queue is empty: a key that was waiting for its text and got none (a dead
@@ -49,5 +51,9 @@ class KeyTranslator {
   bool swallowText_ = false;         // the key down already gave its press; drop its text
   Uint16 modifiers_ = 0;             // as of the latest key event
 };
+
+// The presses of the text a paste command names (the clipboard's or the primary selection's),
+// typed as keys of a US layout; SDL's video must be running.
+std::vector<KeyPress> pastedPresses(KeyTranslator::Command paste);
 
 }  // namespace zr::frontend

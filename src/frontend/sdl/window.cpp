@@ -267,12 +267,22 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
       redraw = true;
     } else if (event.type == SDL_RENDER_TARGETS_RESET) {
       redraw = true;
-    } else if (keys.feed(event) == KeyTranslator::Command::toggleFullscreen) {
+    } else if (const KeyTranslator::Command command = keys.feed(event);
+               command == KeyTranslator::Command::toggleFullscreen) {
       if (toggleFullscreen() && !toldNoFullscreen_) {
         errors << "zembo-race: " << kNoFullscreen << '\n' << std::flush;
         toldNoFullscreen_ = true;
       }
       redraw = true;
+    } else if (command != KeyTranslator::Command::none) {
+      deliver();  // what came before the paste goes first
+      const std::vector<KeyPress> pasted = pastedPresses(command);
+      if (waitingForKey && !pasted.empty()) {
+        quit = true;
+        status = 1;
+      } else if (programRunning && !pasted.empty()) {
+        host_.paste(pasted);
+      }
     }
     deliver();
   };
