@@ -17,7 +17,6 @@ namespace zr::game {
 namespace {
 
 namespace keys = zr::testing::keys;
-
 namespace pc = zr::testing::pc;
 
 constexpr Micros kSecond = 1'000'000;
