@@ -1,5 +1,6 @@
 #include "frontend/common/pc_keyboard.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "console/cp437.h"

@@ -213,9 +213,7 @@ DomKeyTranslator::Result DomKeyTranslator::keyDown(const DomKey& key) {
   const PcKeyboard::Result played =
       keyboard_.keyDown({*pc, modifiers(key), key.repeat, typed, layoutCharacter(typed)});
   if (played.press) result.presses.push_back(*played.press);
-  if (played.command == PcKeyboard::Command::toggleFullscreen) {
-    result.command = Command::toggleFullscreen;
-  }
+  result.command = played.command;
   result.preventDefault = played.always || (!isModifierOrLock(*pc) && gameReads(*pc, key));
   return result;
 }

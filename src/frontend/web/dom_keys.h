@@ -32,7 +32,7 @@ struct DomKey {
 
 class DomKeyTranslator {
  public:
-  enum class Command { none, toggleFullscreen };
+  using Command = PcKeyboard::Command;
 
   struct Result {
     std::vector<KeyPress> presses;

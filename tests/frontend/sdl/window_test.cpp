@@ -72,26 +72,22 @@ TEST_F(Window, KeyEventsReachTheProgram) {
   EXPECT_EQ(keys, (std::vector<std::string>{"\x8A", std::string("\0\x3C", 2), "\x1B"}));
 }
 
-TEST_F(Window, ShiftInsertAndTheMiddleButtonTypeThePastedText) {
+// (The middle button's selection is left to the translator's test: SDL keeps a selection set
+// without a desktop to hold it until the program ends.)
+TEST_F(Window, ShiftInsertTypesTheClipboardsText) {
   // Longer than the type-ahead's fifteen keys, with a letter code page 437 lacks.
   ASSERT_EQ(SDL_SetClipboardText("\xC5\x81ukasz Abcdefghijklmnop\n"), 0) << SDL_GetError();
-  ASSERT_EQ(SDL_SetPrimarySelectionText("100\r\n"), 0) << SDL_GetError();
-  std::vector<std::string> lines;
+  std::string line;
   EXPECT_EQ(front.run(
                 [&](Console& c) {
                   SDL_Event shiftInsert = testing::sdl::keyEvent(SDL_KEYDOWN, SDL_SCANCODE_INSERT,
                                                                  SDLK_INSERT, KMOD_LSHIFT);
                   SDL_PushEvent(&shiftInsert);
-                  lines.push_back(c.inputLine());
-                  SDL_Event middle{};
-                  middle.type = SDL_MOUSEBUTTONDOWN;
-                  middle.button.button = SDL_BUTTON_MIDDLE;
-                  SDL_PushEvent(&middle);
-                  lines.push_back(c.inputLine());
+                  line = c.inputLine();
                 },
                 errors),
             0);
-  EXPECT_EQ(lines, (std::vector<std::string>{"Lukasz Abcdefghijklmnop", "100"}));
+  EXPECT_EQ(line, "Lukasz Abcdefghijklmnop");
 }
 
 TEST_F(Window, UsageErrorWaitsForAKeyThenEndsWithStatusOne) {
