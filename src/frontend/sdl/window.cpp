@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "frontend/posix/quiet_stderr.h"
-#include "frontend/sdl/audio.h"
+#include "frontend/sdl_audio/audio_output.h"
 
 namespace zr::frontend {
 
