@@ -70,6 +70,10 @@ if(ZR_BUILD_TESTS)
       --gtest_filter=-TextScreen.UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown:SoundDrive.TheAudioThreadWakesTheWaitingGame
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(web_suite PROPERTIES LABELS web)
+  # The browser build's includes against its own link graph (the page's folder is only in it).
+  add_test(NAME check_layers COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/check-layers
+    --graph ${CMAKE_BINARY_DIR}/layer-graph.txt)
+  set_tests_properties(check_layers PROPERTIES LABELS web)
   # The NODERAWFS file system: the game tests read their fixtures from the source tree.
   target_link_options(test_web_suite PRIVATE -sNODERAWFS=1)
 endif()
