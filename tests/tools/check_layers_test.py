@@ -23,7 +23,8 @@ INCLUDE_CASES = [
      ['src/race/track_screen.cpp:1: includes game/menu.h, of zr_game, which zr_race does not link',
       'the race reads the game record and includes no game-flow file']),
     ('the same, relative', 'src/race/track_screen.cpp', '#include "../game/menu.h"',
-     ['src/race/track_screen.cpp:1: includes ../game/menu.h, of zr_game, which zr_race does not link',
+     ['src/race/track_screen.cpp:1: includes ../game/menu.h, of zr_game, which zr_race does not '
+      'link',
       'src/race/track_screen.cpp:1: #include ../game/menu.h']),
     ('the window in the terminal, relative', 'src/frontend/terminal/terminal_audio.cpp',
      '#include "../sdl/window.h"',
@@ -73,8 +74,9 @@ class CheckLayers(unittest.TestCase):
         shutil.rmtree(cls.tree)
 
     def check(self, graph=None):
-        done = subprocess.run([sys.executable, SCRIPT, '--graph', graph or GRAPH, '--root', self.tree],
-                              capture_output=True, text=True)
+        done = subprocess.run(
+            [sys.executable, SCRIPT, '--graph', graph or GRAPH, '--root', self.tree],
+            capture_output=True, text=True)
         return done.returncode, done.stdout + done.stderr
 
     def test_the_tree_as_it_is_passes(self):
