@@ -54,8 +54,12 @@ INCLUDE_CASES = [
 # (what is planted, the line added to the graph, what the check says)
 LINK_CASES = [
     ('the window linked by the terminal', 'link\tzr_frontend_terminal\tzr_frontend_sdl',
-     ["the terminal links no window and no X11, only SDL's audio output: zr_frontend_terminal "
-      'reaches']),
+     ["the terminal and its tests link no window and no X11, only SDL's audio output: "
+      'zr_frontend_terminal reaches PkgConfig::X11, zr_frontend_sdl']),
+    ('the window linked by a test of the terminal',
+     'link\ttest_frontend_terminal_terminal_end\tzr_test_window_at_moment',
+     ["the terminal and its tests link no window and no X11, only SDL's audio output: "
+      'test_frontend_terminal_terminal_end reaches']),
     ('the game linked by the race', 'link\tzr_race\tzr_game',
      ['the race links the game record, not the game: zr_race reaches zr_game']),
 ]
