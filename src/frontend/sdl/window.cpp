@@ -8,7 +8,7 @@
 
 #include "frontend/common/run_rules.h"
 #include "frontend/posix/quiet_stderr.h"
-#include "frontend/sdl/audio.h"
+#include "frontend/sdl_audio/audio_output.h"
 
 namespace zr::frontend {
 
