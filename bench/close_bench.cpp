@@ -29,6 +29,8 @@
 
 #include "support/game_moments.h"
 #include "support/pty_pair.h"
+#include "support/terminal_at_moment.h"
+#include "support/window_at_moment.h"
 
 namespace {
 

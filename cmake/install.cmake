@@ -11,8 +11,7 @@ set(ZR_ICON_SIZES 16 32 48 64 128 256)  # the hicolor sizes; multiples of the ic
 
 # The icon tool's pieces, a library so that their tests link it.
 zr_folder_library(zr_tools tools/icon)
-target_include_directories(zr_tools PUBLIC tools)
-target_link_libraries(zr_tools PUBLIC zr_console zr_frontend_headless zr_frontend_common)
+target_link_libraries(zr_tools PUBLIC zr_console zr_race zr_frontend_headless zr_frontend_common)
 
 # The icon is drawn at build time by our own tool: no image is committed. (A browser build
 # returns before this file: tools/pack-web packs its page.)

@@ -47,18 +47,9 @@ if(ZR_BUILD_TESTS)
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 zr_node)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${zr_node} --no-experimental-fetch)
 
-  file(GLOB ZR_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
-  list(FILTER ZR_TEST_SUPPORT EXCLUDE REGEX "/(soak|game_trace|game_trace_main)\\.cpp$")
-  add_library(zr_test_support STATIC ${ZR_TEST_SUPPORT})
-  target_include_directories(zr_test_support PUBLIC tests)
-  target_link_libraries(zr_test_support PUBLIC zr_game zr_frontend_headless GTest::gtest
-    PRIVATE zr_warnings)
-  add_library(zr_soak STATIC tests/support/soak.cpp)
-  target_include_directories(zr_soak PUBLIC tests)
-  target_link_libraries(zr_soak PUBLIC zr_game zr_frontend_headless PRIVATE zr_warnings)
-
   # The number texts, the text and graphics screens, the note player and renderer, whole games in
-  # virtual time (the soak included), the page's host, canvas and keys: one program, one run.
+  # virtual time (the soak included), the run rules, the page's host, canvas and keys: one program,
+  # one run.
   set(ZR_WEB_TESTS
     tests/console/numbers_test.cpp tests/console/cp437_test.cpp tests/console/clock_test.cpp
     tests/console/text_console_test.cpp tests/console/graphics_test.cpp
@@ -67,11 +58,12 @@ if(ZR_BUILD_TESTS)
     tests/game/main_loop_test.cpp tests/game/round_test.cpp tests/game/betting_test.cpp
     tests/game/settlement_test.cpp tests/game/race_simulation_test.cpp tests/game/soak_test.cpp
     tests/frontend/common/pixel_frame_test.cpp tests/frontend/common/sharp_scaler_test.cpp
+    tests/frontend/common/run_rules_test.cpp
     tests/frontend/web/dom_keys_test.cpp tests/frontend/web/web_host_test.cpp
     tests/frontend/web/page_canvas_test.cpp)
   add_executable(test_web_suite ${ZR_WEB_TESTS})
   target_link_libraries(test_web_suite PRIVATE zr_game zr_frontend_web zr_test_support zr_soak
-    GTest::gtest_main zr_warnings)
+    zr_test_scripted_page GTest::gtest_main zr_warnings)
   target_link_options(test_web_suite PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node)
   # Left out: capturing standard error needs dup(), which node's file system under Emscripten
   # lacks; the page has no audio thread (the build has no threads at all).
@@ -80,15 +72,17 @@ if(ZR_BUILD_TESTS)
       --gtest_filter=-TextScreen.UsageErrorReportIsWrittenOnANewLineInAttribute7AndShown:SoundDrive.TheAudioThreadWakesTheWaitingGame
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(web_suite PROPERTIES LABELS web)
+  # The browser build's includes against its own link graph (the page's folder is only in it).
+  add_test(NAME check_layers COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/check-layers
+    --graph ${CMAKE_BINARY_DIR}/layer-graph.txt)
+  set_tests_properties(check_layers PROPERTIES LABELS web)
   # The NODERAWFS file system: the game tests read their fixtures from the source tree.
   target_link_options(test_web_suite PRIVATE -sNODERAWFS=1)
 endif()
 
 if(ZR_BUILD_TESTS OR ZR_BUILD_BENCH)
-  # One fixed-seed game's trace (every screen shown and every note, hashed), to compare with the
-  # native build's.
-  add_executable(game_trace tests/support/game_trace_main.cpp tests/support/game_trace.cpp)
-  target_include_directories(game_trace PRIVATE tests)
-  target_link_libraries(game_trace PRIVATE zr_game zr_frontend_headless zr_warnings)
+  # The tests' helpers that need no SDL and no POSIX, and the game trace (every screen shown and
+  # every note of one fixed-seed game, hashed), to compare with the native build's.
+  add_subdirectory(tests/support)
   target_link_options(game_trace PRIVATE -sENVIRONMENT=node)
 endif()

@@ -336,6 +336,26 @@ TEST(SoundDrive, OnTheDeviceThePlayerGoesOnFromWhereTheClockLeftIt) {
   EXPECT_TRUE(console.sound().queuedNotes().empty());
 }
 
+TEST(SoundDrive, TheSpeakerIsBusyWhileANoteSoundsOrWaits) {
+  frontend::HeadlessHost host;
+  Console console(host);
+  EXPECT_FALSE(console.speakerBusy());
+  console.useAudioDevice(true);
+  console.tone(500, 1);  // 32 ticks
+  console.tone(600, 1);
+  EXPECT_TRUE(console.speakerBusy());
+  std::vector<float> x(2400);  // 0.05 s: 29 ticks, inside the first tone
+  console.renderAudio(x.data(), x.size(), 48000);
+  EXPECT_TRUE(console.speakerBusy());
+  console.renderAudio(x.data(), x.size(), 48000);  // inside the second, nothing waiting
+  EXPECT_TRUE(console.speakerBusy());
+  console.renderAudio(x.data(), x.size(), 48000);  // past its end
+  EXPECT_FALSE(console.speakerBusy());
+  console.tone(500, 1);
+  console.tone(500, 0);  // silences everything at once
+  EXPECT_FALSE(console.speakerBusy());
+}
+
 // A device that renders as the virtual time passes, in buffers of 256 samples, rendering ahead of
 // the time as a sound card's callback does.
 class DeviceHost : public frontend::HeadlessHost {

@@ -1,18 +1,11 @@
 #include "support/game_moments.h"
 
-#include <SDL.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 #include <vector>
 
-#include "frontend/posix/signal_pipe.h"
-#include "frontend/sdl/window.h"
 #include "game/game_state.h"
 #include "game/main_loop.h"
 #include "game/race_simulation.h"
@@ -35,10 +28,6 @@ constexpr auto kWatchInterval = std::chrono::milliseconds(2);
 
 bool hoofbeat(const Note& note) {
   return note.divisor == kHoofbeatHigh || note.divisor == kHoofbeatLow;
-}
-
-std::chrono::steady_clock::time_point now() {
-  return std::chrono::steady_clock::now();
 }
 
 }  // namespace
@@ -149,29 +138,6 @@ bool MomentPlay::waitUntilReached() const {
   }
 }
 
-int closeWindowAt(Moment moment, Ending& ending, std::ostream& errors) {
-  frontend::WindowFrontEnd front;
-  std::string error;
-  if (!front.open({.fullscreen = false, .scale = 1, .verbose = false}, error)) {
-    errors << "no window: " << error << '\n';
-    return -1;
-  }
-  MomentPlay play(moment);
-  std::thread closer([&] {
-    if (!play.waitUntilReached()) return;
-    ending.requested = true;
-    ending.requestedAt = now();
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
-  const int status = front.run([&](Console& console) { play.play(console); }, errors);
-  ending.returnedAt = now();
-  closer.join();
-  ending.pastTheMoment = play.pastTheMoment();
-  return status;
-}
-
 void exitUnlessEndedAtTheMoment(Moment moment, const Ending& ending, std::string_view when) {
   if (!ending.requested) {
     std::cerr << "the game never got " << describe(moment) << '\n';
@@ -181,29 +147,6 @@ void exitUnlessEndedAtTheMoment(Moment moment, const Ending& ending, std::string
     std::cerr << "the game had got past the moment when " << when << '\n';
     std::exit(102);
   }
-}
-
-void blockTerminalSignals() {
-  constexpr std::array kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-  frontend::blockSignals(kSignals);
-}
-
-int terminateTerminalAt(Moment moment, const frontend::terminal::TerminalOptions& options,
-                        Ending& ending, std::ostream& errors) {
-  blockTerminalSignals();  // the terminator below must not take them itself
-  MomentPlay play(moment);
-  std::thread terminator([&] {
-    if (!play.waitUntilReached()) return;
-    ending.requested = true;
-    ending.requestedAt = now();
-    kill(getpid(), SIGTERM);
-  });
-  const int status = frontend::terminal::playInTerminal(
-      [&](Console& console) { play.play(console); }, options, errors);
-  ending.returnedAt = now();
-  terminator.join();
-  ending.pastTheMoment = play.pastTheMoment();
-  return status;
 }
 
 }  // namespace zr::testing

@@ -4,16 +4,15 @@
 // notes wait. The game is played from just before the moment on a record set up for it (two
 // players, everything staked), so a run gets there within a second or two of real time; the
 // moment is read off the note queue, which the audio thread shares under the sound's lock, so any
-// thread can watch for it. Used by the front ends' fault tests and bench/close_bench.cpp.
+// thread can watch for it. Used by the front ends' fault tests and bench/close_bench.cpp, which end
+// the window (window_at_moment.h) and the terminal (terminal_at_moment.h) there.
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <ostream>
 #include <string_view>
 
 #include "console/console.h"
-#include "frontend/terminal/terminal_front_end.h"
 
 namespace zr::testing {
 
@@ -78,17 +77,5 @@ inline constexpr unsigned kHangSeconds = 20;
 // In the child, once the run is over: exits with 101 when the game never got to the moment and with
 // 102 when it had got past it `when` the end came ("the window closed"); returns otherwise.
 void exitUnlessEndedAtTheMoment(Moment moment, const Ending& ending, std::string_view when);
-
-// Opens the window on the drivers the environment names, plays the game from just before the
-// moment and closes the window (SDL_QUIT, which a window manager's close becomes) once the game is
-// there. Returns the window's exit status, or -1 when it could not open (the reason on `errors`).
-int closeWindowAt(Moment moment, Ending& ending, std::ostream& errors);
-
-// Plays the game in the terminal of standard input and output from just before the moment and
-// sends the process SIGTERM once the game is there. Returns the terminal's exit status. The caller
-// blocks the terminal's signals (blockTerminalSignals) before it starts any thread of its own.
-int terminateTerminalAt(Moment moment, const frontend::terminal::TerminalOptions& options,
-                        Ending& ending, std::ostream& errors);
-void blockTerminalSignals();
 
 }  // namespace zr::testing

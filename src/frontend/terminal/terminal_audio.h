@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "frontend/sdl/audio.h"
+#include "frontend/sdl_audio/audio_output.h"
 
 namespace zr::frontend::terminal {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/game_moments.h"
+#include "support/window_at_moment.h"
 
 namespace zr::testing {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "support/game_moments.h"
 #include "support/pty_pair.h"
+#include "support/terminal_at_moment.h"
 
 namespace zr::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/sdl/audio.h"
+#include "frontend/sdl_audio/audio_output.h"
 
 namespace zr::frontend {
 
