@@ -17,7 +17,7 @@
 
 #include "console/cp437.h"
 #include "frontend/common/pc_keys.h"
-#include "frontend/terminal/pc_keys.h"
+#include "frontend/terminal/named_keys.h"
 #include "frontend/terminal/terminal_input.h"
 #include "fuzz_checks.h"
 
@@ -74,8 +74,9 @@ void checkPress(const KeyPress& p, const std::string& input) {
           "a press without a key is a character only non-ASCII text types", detail);
   } else {
     check(isPcScanCode(p.scanCode), "a press's key is a PC key", detail);
-    if (const auto key = zr::frontend::usKeyFor(p.character)) {
-      check(p.scanCode == key->scanCode, "an ASCII character comes with its US key", detail);
+    const auto key = zr::frontend::keyTyping(p.character);
+    if (key && p.character >= 32) {
+      check(p.scanCode == key->key->scanCode, "an ASCII character comes with its US key", detail);
     }
   }
 }

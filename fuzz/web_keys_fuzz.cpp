@@ -154,8 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const KeyPress& press : result.presses) checkPress(press, key, up);
     // Break, Alt+Enter and Alt with keypad digits are the game's whatever else is held.
     const bool breakKey = key.ctrl && (key.code == "Pause" || key.code == "ScrollLock");
-    const bool altEnter =
-        key.alt && !key.altGraph && (key.code == "Enter" || key.code == "NumpadEnter");
+    const bool altEnter = key.alt && (key.code == "Enter" || key.code == "NumpadEnter");
     const bool altCompose = key.alt && key.code.starts_with("Numpad") && key.code.size() == 7;
     if (!up && browsersOwn(key) && !breakKey && !altEnter && !altCompose) {
       check(!result.preventDefault, "the browser keeps its own shortcuts", what);

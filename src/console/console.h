@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_screen.h"
 #include "console/graphics.h"
@@ -84,6 +85,10 @@ class Console {
   // ---- Front-end side ----
   // Any thread: a key press arrived. Trap comparison happens here, on arrival.
   void pressKey(KeyPress press);
+  // Any thread: the presses of a pasted text, in order. What the key queue has no room for is kept
+  // only while a line is being typed and handed over as the line takes keys; the rest is dropped
+  // when the line ends, so a pasted block never outlives the line it was pasted into.
+  void pasteKeys(const std::vector<KeyPress>& presses);
   // Any thread: a press or a function key's text is waiting to be read.
   bool keyWaiting();
   // Any thread: a note sounds or waits, as the player stood when the game or the audio device
@@ -137,6 +142,12 @@ class Console {
   void changeTextMode(int width);
   // The next typed key: a character of a function key's text, or the oldest queued press.
   std::optional<TakenKey> takeKey();
+  // inputLine's start and end: a paste's keys beyond the queue are handed over only in between.
+  void startTypedLine();
+  void endTypedLine();
+  // With keys_.mutex held: a press that arrived goes to its trap, the system's break handling or
+  // the queue; false when the queue had no room for it.
+  bool offerPress(KeyPress press);
   void eraseTypedCharacter();  // inputLine's Backspace
 
   // ---- sound (sound.cpp) ----

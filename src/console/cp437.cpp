@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace zr {
 
@@ -53,6 +54,29 @@ struct Alias {
   std::uint8_t code;
 };
 constexpr std::array<Alias, 3> kAliases = {{{0x03B2, 225}, {0x03BC, 230}, {0x2126, 234}}};
+
+// The base letter of every letter of U+00C0-U+017F, its accent or stroke taken away ('*': none,
+// a sign that is no letter). Letters without a base letter of their own take the one they are
+// written with in plain Latin letters: Ð and Þ are D and T, Æ and Œ their first letter.
+constexpr std::string_view kBaseLetters =
+    "AAAAAAACEEEEIIII"   // U+00C0
+    "DNOOOOO*OUUUUYTs"   // U+00D0
+    "aaaaaaaceeeeiiii"   // U+00E0
+    "dnooooo*ouuuuyty"   // U+00F0
+    "AaAaAaCcCcCcCcDd"   // U+0100
+    "DdEeEeEeEeEeGgGg"   // U+0110
+    "GgGgHhHhIiIiIiIi"   // U+0120
+    "IiIiJjKkkLlLlLlL"   // U+0130
+    "lLlNnNnNnnNnOoOo"   // U+0140
+    "OoOoRrRrRrSsSsSs"   // U+0150
+    "SsTtTtTtUuUuUuUu"   // U+0160
+    "UuUuWwYyYZzZzZzs";  // U+0170
+constexpr char32_t kFirstFolded = 0x00C0;
+static_assert(kBaseLetters.size() == 0x0180 - kFirstFolded);
+
+// Letters past that range typed often enough to be worth a fold: the Romanian comma-below letters.
+constexpr std::array<Alias, 4> kMoreLetters = {
+    {{0x0218, 'S'}, {0x0219, 's'}, {0x021A, 'T'}, {0x021B, 't'}}};
 
 // Decodes the character at `at`, moving past it; returns -1 (after skipping one byte) when the
 // bytes there do not form a well-formed character.
@@ -111,6 +135,18 @@ int unicodeToCp437(char32_t character) {
   return -1;
 }
 
+int typedToCp437(char32_t character) {
+  if (const int code = unicodeToCp437(character); code >= 0) return code;
+  if (character >= kFirstFolded && character - kFirstFolded < kBaseLetters.size()) {
+    const char base = kBaseLetters[character - kFirstFolded];
+    return base == '*' ? -1 : base;
+  }
+  for (const Alias& letter : kMoreLetters) {
+    if (letter.character == character) return letter.code;
+  }
+  return -1;
+}
+
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
@@ -124,7 +160,7 @@ std::vector<std::uint8_t> utf8ToCp437(std::string_view utf8) {
   while (at < utf8.size()) {
     const long c = nextCharacter(utf8, at);
     if (c < 0) continue;
-    const int code = unicodeToCp437(static_cast<char32_t>(c));
+    const int code = typedToCp437(static_cast<char32_t>(c));
     if (code >= 0) codes.push_back(static_cast<std::uint8_t>(code));
   }
   return codes;

@@ -92,32 +92,64 @@ void Console::enableKeyTrap(Number key) {
 void Console::pressKey(KeyPress press) {
   {
     const std::lock_guard lock(keys_.mutex);
-    int trapped = 0;
-    const int fixed = fixedTrapKeyOf(press.scanCode);
-    if (fixed != 0 && keys_.traps[static_cast<std::size_t>(fixed)].enabled) {
-      trapped = fixed;
-    } else {
-      const std::uint8_t reduced = reducedShift(press.shift);
-      for (int key = kFirstTrapKey; key <= kLastTrapKey; ++key) {
-        const TrapKeyDefinition& d = keys_.trapKeys[static_cast<std::size_t>(key)];
-        if (d.defined && d.shift == reduced && d.scanCode == press.scanCode &&
-            keys_.traps[static_cast<std::size_t>(key)].enabled) {
-          trapped = key;
-          break;
-        }
+    offerPress(press);
+  }
+  host_.wake();
+}
+
+void Console::pasteKeys(const std::vector<KeyPress>& presses) {
+  {
+    const std::lock_guard lock(keys_.mutex);
+    for (const KeyPress& press : presses) {
+      if (!keys_.pasted.empty()) {
+        keys_.pasted.push_back(press);  // behind the paste's keys already waiting for room
+      } else if (!offerPress(press) && keys_.typingLine) {
+        keys_.pasted.push_back(press);
       }
-    }
-    if (trapped != 0) {
-      // Consumed; a press while the handler runs, or while one is pending, counts once.
-      keys_.traps[static_cast<std::size_t>(trapped)].pending = true;
-      keys_.trapPending.store(true, std::memory_order_release);
-    } else if (isCtrlBreak(press)) {
-      // The system's own break handling: the layer does not end the program on it.
-    } else if (keys_.queue.size() < KeyboardState::kKeyQueueCapacity) {
-      keys_.queue.push_back(press);
     }
   }
   host_.wake();
+}
+
+bool Console::offerPress(KeyPress press) {
+  int trapped = 0;
+  const int fixed = fixedTrapKeyOf(press.scanCode);
+  if (fixed != 0 && keys_.traps[static_cast<std::size_t>(fixed)].enabled) {
+    trapped = fixed;
+  } else {
+    const std::uint8_t reduced = reducedShift(press.shift);
+    for (int key = kFirstTrapKey; key <= kLastTrapKey; ++key) {
+      const TrapKeyDefinition& d = keys_.trapKeys[static_cast<std::size_t>(key)];
+      if (d.defined && d.shift == reduced && d.scanCode == press.scanCode &&
+          keys_.traps[static_cast<std::size_t>(key)].enabled) {
+        trapped = key;
+        break;
+      }
+    }
+  }
+  if (trapped != 0) {
+    // Consumed; a press while the handler runs, or while one is pending, counts once.
+    keys_.traps[static_cast<std::size_t>(trapped)].pending = true;
+    keys_.trapPending.store(true, std::memory_order_release);
+  } else if (isCtrlBreak(press)) {
+    // The system's own break handling: the layer does not end the program on it.
+  } else if (keys_.queue.size() < KeyboardState::kKeyQueueCapacity) {
+    keys_.queue.push_back(press);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Console::startTypedLine() {
+  const std::lock_guard lock(keys_.mutex);
+  keys_.typingLine = true;
+}
+
+void Console::endTypedLine() {
+  const std::lock_guard lock(keys_.mutex);
+  keys_.typingLine = false;
+  keys_.pasted.clear();
 }
 
 void Console::runPendingTrap() {
@@ -173,6 +205,11 @@ std::optional<TakenKey> Console::takeKey() {
   if (keys_.queue.empty()) return std::nullopt;
   const KeyPress press = keys_.queue.front();
   keys_.queue.pop_front();
+  // A paste's keys arrive as the line makes room for them (trapped, like any press, on arrival).
+  while (!keys_.pasted.empty() && keys_.queue.size() < KeyboardState::kKeyQueueCapacity) {
+    offerPress(keys_.pasted.front());
+    keys_.pasted.pop_front();
+  }
   const int key = functionKeyOf(press.scanCode);
   if (key != 0 && !keys_.functionKeyText[static_cast<std::size_t>(key)].empty()) {
     const std::string& bound = keys_.functionKeyText[static_cast<std::size_t>(key)];

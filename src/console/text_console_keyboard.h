@@ -62,7 +62,9 @@ struct KeyboardState {
   // Shared with the front end's thread: the key queue, the trap definitions and flags, and the
   // expansion buffer (read by keyWaiting), all under mutex.
   std::mutex mutex;
-  std::deque<KeyPress> queue;  // at most kKeyQueueCapacity presses; later ones are dropped
+  std::deque<KeyPress> queue;   // at most kKeyQueueCapacity presses; later ones are dropped
+  bool typingLine = false;      // inputLine is reading a line
+  std::deque<KeyPress> pasted;  // while typingLine: a paste's presses the queue had no room for
   std::array<TrapKeyDefinition, kKeyCount> trapKeys;  // keys 15-29
   std::array<KeyTrap, kKeyCount> traps;               // keys 1-31
   std::atomic<bool> trapPending{false};  // some trap is pending: lets the common case skip the lock

@@ -50,6 +50,7 @@ std::string Console::inputLine(std::optional<std::string_view> prompt) {
   screenChanged();
 
   std::string line;
+  startTypedLine();
   for (;;) {
     const std::optional<TakenKey> key = takeKey();
     if (!key) {
@@ -76,6 +77,7 @@ std::string Console::inputLine(std::optional<std::string_view> prompt) {
       screenChanged();
     }
   }
+  endTypedLine();
   screen_.cursorVisible = false;
   moveToNextLine();
   return firstAnswerField(line);

@@ -55,6 +55,65 @@ TEST(Cp437, TextAsUtf8) {
   EXPECT_EQ(cp437ToUtf8("\xE6"), "\u00B5");
 }
 
+TEST(TypedToCp437, LettersTheCodePageLacksBecomeTheirNearestLetter) {
+  struct Case {
+    char32_t character;
+    int code;
+  };
+  const Case cases[] = {
+      {U'a', 'a'},
+      {U'\r', 13},
+      {U'\u00E9', 130},  // é stays é
+      {U'\u00C9', 144},
+      {U'\u00C4', 142},  // É and Ä too
+      {U'\u00C1', 'A'},
+      {U'\u00CA', 'E'},
+      {U'\u00D5', 'O'},
+      {U'\u00DD', 'Y'},
+      {U'\u0178', 'Y'},
+      {U'\u0141', 'L'},
+      {U'\u0142', 'l'},
+      {U'\u00D8', 'O'},
+      {U'\u00F8', 'o'},
+      {U'\u0110', 'D'},
+      {U'\u0111', 'd'},
+      {U'\u00D0', 'D'},
+      {U'\u00DE', 'T'},
+      {U'\u00FE', 't'},
+      {U'\u0152', 'O'},
+      {U'\u0153', 'o'},
+      {U'\u0131', 'i'},
+      {U'\u0130', 'I'},
+      {U'\u0151', 'o'},
+      {U'\u0170', 'U'},
+      {U'\u0107', 'c'},
+      {U'\u010C', 'C'},
+      {U'\u0161', 's'},
+      {U'\u017D', 'Z'},
+      {U'\u017F', 's'},
+      {U'\u0105', 'a'},
+      {U'\u011F', 'g'},
+      {U'\u0219', 's'},
+      {U'\u021A', 'T'},
+      // Only letters: other signs the code page lacks stay out.
+      {U'\u00D7', -1},
+      {U'\u20AC', -1},
+      {U'\u00A9', -1},
+      {U'\u4E2D', -1},
+      {U'\u0180', -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(typedToCp437(c.character), c.code)
+        << "U+" << std::hex << static_cast<unsigned>(c.character);
+  }
+  // Every letter of Latin-1 and Latin Extended-A is typed as a letter of the code page.
+  for (char32_t c = 0x00C0; c < 0x0180; ++c) {
+    if (c == 0x00D7 || c == 0x00F7) continue;  // the signs of multiplication and division
+    const int code = typedToCp437(c);
+    EXPECT_GE(code, 0) << "U+" << std::hex << static_cast<unsigned>(c);
+  }
+}
+
 using Codes = std::vector<std::uint8_t>;
 
 TEST(Utf8ToCp437, MapsTypedCharactersToTheirCodes) {
@@ -75,6 +134,9 @@ TEST(Utf8ToCp437, MapsTypedCharactersToTheirCodes) {
       {"\xA8q", {113}},          // a stray continuation byte
       {"\xC0\xAF", {}},          // an overlong form
       {"", {}},
+      {"\xC5\x81ukasz", {'L', 'u', 'k', 'a', 's', 'z'}},        // Łukasz
+      {"\xC3\x98ystein", {'O', 'y', 's', 't', 'e', 'i', 'n'}},  // Øystein
+      {"100\xE2\x82\xAC", {'1', '0', '0'}},                     // 100€: the euro is no letter
   };
   for (const Case& c : cases) EXPECT_EQ(utf8ToCp437(c.utf8), c.codes) << "text \"" << c.utf8 << '"';
 }

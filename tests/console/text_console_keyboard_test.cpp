@@ -202,6 +202,76 @@ TEST_F(Keys, TheQueueHoldsFifteenPressesAndDropsTheRest) {
   EXPECT_EQ(readAll(), "abcdefghijklmno");
 }
 
+// A host that pastes a text into the console the first time the program waits.
+struct PastingHost : frontend::HeadlessHost {
+  void sleepUntil(Micros deadline) override {
+    if (!paste.empty()) {
+      console->pasteKeys(std::exchange(paste, {}));
+      return;
+    }
+    HeadlessHost::sleepUntil(deadline);
+  }
+  Console* console = nullptr;
+  std::vector<KeyPress> paste;
+};
+
+std::vector<KeyPress> pastedText(std::string_view text) {
+  std::vector<KeyPress> keys;
+  for (const char c : text) keys.push_back(c == '\r' ? kEnter : ch(c));
+  return keys;
+}
+
+TEST(Paste, APasteIntoALineIsTakenWholeWhateverItsLength) {
+  PastingHost host;
+  Console console{host};
+  host.attach(console);
+  host.console = &console;
+  console.setTextMode();
+  const std::string name = "abcdefghijklmnopqrstuvwxyz0123456789";
+  host.paste = pastedText(name + "\r");
+  EXPECT_EQ(console.inputLine(), name);
+}
+
+TEST(Paste, WhatALineLeavesOfAPasteIsDroppedWhenItEnds) {
+  PastingHost host;
+  Console console{host};
+  host.attach(console);
+  host.console = &console;
+  console.setTextMode();
+  // 3 keys for the line and 20 after them: the queue holds 15, the line takes 3 and makes room
+  // for 3 more; the last 5 are dropped when the line ends.
+  host.paste = pastedText("ab\rcdefghijklmnopqrstuv");
+  EXPECT_EQ(console.inputLine(), "ab");
+  std::string flushed;
+  for (std::string k = console.readKey(); !k.empty(); k = console.readKey()) flushed += k;
+  EXPECT_EQ(flushed, "cdefghijklmnopq");
+}
+
+TEST_F(Keys, APasteWhileNoLineIsTypedKeepsTheQueuesFifteen) {
+  console.pasteKeys(typed("abcdefghijklmnopqrst"));
+  EXPECT_EQ(readAll(), "abcdefghijklmno");
+  script({kEnter});
+  EXPECT_EQ(console.inputLine(), "");
+}
+
+TEST(Paste, APastesKeysBeyondTheQueueAreTrappedWhenTheyArrive) {
+  PastingHost host;
+  Console console{host};
+  host.attach(console);
+  host.console = &console;
+  console.setTextMode();
+  int runs = 0;
+  console.onKeyTrap(1, [&] { ++runs; });
+  console.enableKeyTrap(1);
+  host.paste = pastedText("abcdefghijklmnopq");
+  host.paste.push_back(f(1));
+  host.paste.push_back(kEnter);
+  EXPECT_EQ(console.inputLine(), "abcdefghijklmnopq");
+  EXPECT_EQ(runs, 0) << "a trap runs after the line";
+  EXPECT_EQ(console.readKey(), "");
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(Keys, UntrappedCtrlBreakNeverReachesTheQueue) {
   for (const std::uint8_t locks :
        {0, int{shift::numLock}, int{shift::capsLock}, shift::numLock | shift::capsLock}) {

@@ -33,6 +33,10 @@ void ThreadedHost::press(KeyPress press) {
   if (console_ != nullptr) console_->pressKey(press);
 }
 
+void ThreadedHost::paste(const std::vector<KeyPress>& presses) {
+  if (console_ != nullptr) console_->pasteKeys(presses);
+}
+
 void ThreadedHost::stop() {
   requestExit();
   if (program_.joinable()) program_.join();

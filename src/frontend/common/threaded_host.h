@@ -9,6 +9,7 @@
 #include <mutex>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "console/host.h"
@@ -41,6 +42,8 @@ class ThreadedHost : public Host {
              std::function<void(ProgramEnd)> ended);
   // Front end's thread: a key press for the program started.
   void press(KeyPress press);
+  // Front end's thread: the presses of a pasted text, for the program started.
+  void paste(const std::vector<KeyPress>& presses);
   // Ends every current and later sleep of the program and waits for its thread.
   void stop();
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/cp437.h"
+#include "frontend/common/pc_keyboard.h"
 #include "frontend/common/pc_keys.h"
 
 namespace zr::frontend {
@@ -122,123 +122,43 @@ constexpr SdlKey kSdlKeys[] = {
     {SDL_SCANCODE_DELETE, "Delete"},
 };
 
-// SDL's scan codes to set-1 codes, made from the table above when the program is compiled.
-constexpr auto kScanCodes = [] {
-  std::array<std::uint8_t, SDL_NUM_SCANCODES> codes{};
-  for (const SdlKey& key : kSdlKeys) codes[key.scancode] = pcKey(key.pcKeyName).scanCode;
-  return codes;
+// Which key of the PC table each of SDL's keys is, made from the table above when the program is
+// compiled (kNoPcKey: none).
+constexpr auto kPcKeyIndex = [] {
+  std::array<std::size_t, SDL_NUM_SCANCODES> indices{};
+  indices.fill(kNoPcKey);
+  for (const SdlKey& key : kSdlKeys) indices[key.scancode] = pcKeyIndex(key.pcKeyName);
+  return indices;
 }();
 
-bool isModifierOrLock(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL:
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_CAPSLOCK:
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-    case SDL_SCANCODE_SCROLLLOCK:
-    case SDL_SCANCODE_PAUSE:
-      return true;
-    default:
-      return false;
-  }
+const PcKey* pcKeyOf(SDL_Scancode s) {
+  const auto i = static_cast<std::size_t>(s);
+  return i < kPcKeyIndex.size() && kPcKeyIndex[i] != kNoPcKey ? &kPcKeys[kPcKeyIndex[i]] : nullptr;
 }
 
-bool isAlt(SDL_Scancode s) {
-  return s == SDL_SCANCODE_LALT || s == SDL_SCANCODE_RALT;
-}
-
-// The digit of a keypad digit key, or -1.
-int keypadDigit(SDL_Scancode s) {
-  if (s == SDL_SCANCODE_KP_0) return 0;
-  if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return s - SDL_SCANCODE_KP_1 + 1;
-  return -1;
-}
-
-// The character of a key that never types text (Enter, Esc, the function and editing keys, the
-// keypad while it moves the cursor), or none for keys whose character comes from the layout.
-std::optional<std::uint8_t> fixedCharacter(SDL_Scancode s, Uint16 mod) {
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool shift = (mod & KMOD_SHIFT) != 0;
-  const bool alt = (mod & KMOD_ALT) != 0;
-  const auto unlessAlt = [&](std::uint8_t c) -> std::uint8_t { return alt ? 0 : c; };
-  switch (s) {
-    case SDL_SCANCODE_ESCAPE:
-      return unlessAlt(pcKey("Esc").character);
-    case SDL_SCANCODE_BACKSPACE:
-      return unlessAlt(ctrl ? 127 : pcKey("Backspace").character);
-    case SDL_SCANCODE_TAB:
-      return unlessAlt(ctrl ? 0 : shift ? pcKey("Tab").shifted : pcKey("Tab").character);
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return unlessAlt(ctrl ? 10 : pcKey("Enter").character);
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_HOME:
-    case SDL_SCANCODE_END:
-    case SDL_SCANCODE_PAGEUP:
-    case SDL_SCANCODE_PAGEDOWN:
-    case SDL_SCANCODE_INSERT:
-    case SDL_SCANCODE_DELETE:
-    case SDL_SCANCODE_PRINTSCREEN:
-      return 0;
-    default:
-      break;
-  }
-  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return 0;
-  // Keypad digits and the point type text while Num Lock is on (Shift turns that round); otherwise
-  // they move the cursor. Keypad 5 without Num Lock has no character.
-  if (keypadDigit(s) >= 0 || s == SDL_SCANCODE_KP_PERIOD) {
-    const bool numLock = (mod & KMOD_NUM) != 0;
-    if (numLock == shift) return 0;
-  }
-  return std::nullopt;
-}
-
-// Ctrl with a key of the layout: letters give 1-26, as on the PC; a few punctuation keys the codes
-// after them. Other combinations give nothing.
-std::optional<std::uint8_t> controlCharacter(SDL_Keycode sym) {
-  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<std::uint8_t>(sym - SDLK_a + 1);
-  switch (sym) {
-    case SDLK_LEFTBRACKET:
-      return 27;
-    case SDLK_BACKSLASH:
-      return 28;
-    case SDLK_RIGHTBRACKET:
-      return 29;
-    case SDLK_6:
-      return 30;
-    case SDLK_MINUS:
-      return 31;
-    case SDLK_SPACE:
-      return 32;
-    case SDLK_2:
-      return 0;
-    default:
-      return std::nullopt;
-  }
+// SDL cannot tell AltGr from the right Alt: the right Alt alone is taken as the layout's AltGr
+// (it types the character the text input brings), the left Alt as the PC's Alt.
+KeyModifiers modifiersOf(Uint16 mod) {
+  KeyModifiers m;
+  m.leftShift = (mod & KMOD_LSHIFT) != 0;
+  m.rightShift = (mod & KMOD_RSHIFT) != 0;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.alt = (mod & KMOD_ALT) != 0;
+  m.altGr = (mod & KMOD_RALT) != 0 && (mod & KMOD_LALT) == 0;
+  m.numLock = (mod & KMOD_NUM) != 0;
+  m.capsLock = (mod & KMOD_CAPS) != 0;
+  return m;
 }
 
 }  // namespace
 
 std::uint8_t pcScanCode(SDL_Scancode s) {
-  return static_cast<std::size_t>(s) < kScanCodes.size() ? kScanCodes[s] : 0;
+  const PcKey* key = pcKeyOf(s);
+  return key == nullptr ? 0 : key->scanCode;
 }
 
 std::uint8_t pcShiftState(Uint16 mod) {
-  std::uint8_t state = 0;
-  if (mod & KMOD_RSHIFT) state |= shift::rightShift;
-  if (mod & KMOD_LSHIFT) state |= shift::leftShift;
-  if (mod & KMOD_CTRL) state |= shift::ctrl;
-  if (mod & KMOD_ALT) state |= shift::alt;
-  if (mod & KMOD_NUM) state |= shift::numLock;
-  if (mod & KMOD_CAPS) state |= shift::capsLock;
-  return state;
+  return shiftStateOf(modifiersOf(mod));
 }
 
 KeyTranslator::Command KeyTranslator::feed(const SDL_Event& event) {
@@ -251,6 +171,9 @@ KeyTranslator::Command KeyTranslator::feed(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       text(event.text.text);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_MIDDLE) return Command::pasteSelection;
+      break;
     default:
       break;
   }
@@ -258,87 +181,52 @@ KeyTranslator::Command KeyTranslator::feed(const SDL_Event& event) {
 }
 
 KeyTranslator::Command KeyTranslator::keyDown(const SDL_KeyboardEvent& key) {
-  const SDL_Scancode s = key.keysym.scancode;
-  const Uint16 mod = key.keysym.mod;
-  modifiers_ = mod;
+  modifiers_ = key.keysym.mod;
   waiting_.reset();  // a key still waiting for its text got none
   swallowText_ = false;
-  const std::uint8_t shiftState = pcShiftState(mod);
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool alt = (mod & KMOD_ALT) != 0;
-
-  // Ctrl+Pause and Ctrl+Scroll Lock are the PC's Break key.
-  if ((s == SDL_SCANCODE_PAUSE || s == SDL_SCANCODE_SCROLLLOCK) && ctrl) {
-    presses_.push_back({0, scan::scrollLock, shiftState});
+  const bool shiftAlone =
+      (modifiers_ & KMOD_SHIFT) != 0 && (modifiers_ & (KMOD_CTRL | KMOD_ALT)) == 0;
+  if (key.keysym.scancode == SDL_SCANCODE_INSERT && shiftAlone) {
+    keyboard_.otherKeyDown();
+    return key.repeat == 0 ? Command::pasteClipboard : Command::none;
+  }
+  const PcKey* pc = pcKeyOf(key.keysym.scancode);
+  if (pc == nullptr) {
+    keyboard_.otherKeyDown();
     return Command::none;
   }
-  if (isModifierOrLock(s)) {
-    if (isAlt(s) && key.repeat == 0 && !composing_) composed_ = 0;
-    return Command::none;
-  }
-  if (alt && (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER)) {
-    return key.repeat == 0 ? Command::toggleFullscreen : Command::none;
-  }
-  // Alt with keypad digits: the code is delivered when Alt is let go.
-  if (alt && keypadDigit(s) >= 0) {
-    if (key.repeat == 0) {
-      composing_ = true;
-      composed_ = (composed_ * 10 + keypadDigit(s)) % 256;
+  const SDL_Keycode sym = key.keysym.sym;
+  const PcKeyboard::Result result =
+      keyboard_.keyDown({*pc, modifiersOf(modifiers_), key.repeat != 0, std::nullopt,
+                         sym > 0 && sym < 0x110000 ? static_cast<char32_t>(sym) : 0});
+  if (result.press) {
+    if (result.awaitsText) {
+      waiting_ = *result.press;  // its character comes with the text input that follows
+    } else {
+      presses_.push_back(*result.press);
     }
-    swallowText_ = true;
-    return Command::none;
   }
-  composing_ = false;
-  composed_ = 0;
-
-  const std::uint8_t scanCode = pcScanCode(s);
-  if (scanCode == 0) return Command::none;
-  if (const auto fixed = fixedCharacter(s, mod)) {
-    presses_.push_back({*fixed, scanCode, shiftState});
-    swallowText_ = true;
-    return Command::none;
-  }
-  if ((mod & KMOD_LALT) != 0) {  // Alt with a character key: no character, as on the PC
-    presses_.push_back({0, scanCode, shiftState});
-    swallowText_ = true;
-    return Command::none;
-  }
-  if (ctrl && (mod & KMOD_RALT) == 0) {
-    if (const auto control = controlCharacter(key.keysym.sym)) {
-      presses_.push_back({*control, scanCode, shiftState});
-    }
-    swallowText_ = true;
-    return Command::none;
-  }
-  // A printable key: its character comes with the text input that follows. Right Alt alone is the
-  // layout's AltGr, part of how the character is typed, not a shift of the PC's own.
-  const bool altGr = (mod & KMOD_RALT) != 0;
-  waiting_ = Waiting{scanCode, static_cast<std::uint8_t>(
-                                   altGr ? shiftState & ~shift::alt & ~shift::ctrl : shiftState)};
-  return Command::none;
+  swallowText_ = result.tookItsText;
+  return result.command == PcKeyboard::Command::toggleFullscreen ? Command::toggleFullscreen
+                                                                 : Command::none;
 }
 
 void KeyTranslator::keyUp(const SDL_KeyboardEvent& key) {
   modifiers_ = key.keysym.mod;
-  if (isAlt(key.keysym.scancode) && (key.keysym.mod & KMOD_ALT) == 0 && composing_) {
-    presses_.push_back({static_cast<std::uint8_t>(composed_), 0, pcShiftState(key.keysym.mod)});
-    composing_ = false;
-    composed_ = 0;
+  if (const PcKey* pc = pcKeyOf(key.keysym.scancode)) {
+    if (const auto press = keyboard_.keyUp(*pc, modifiersOf(modifiers_)))
+      presses_.push_back(*press);
   }
 }
 
 void KeyTranslator::text(const char* utf8) {
   if (std::exchange(swallowText_, false)) return;
-  const std::vector<std::uint8_t> codes = utf8ToCp437(utf8);
-  std::size_t i = 0;
-  if (waiting_) {
-    if (!codes.empty()) presses_.push_back({codes[0], waiting_->scanCode, waiting_->shift});
-    waiting_.reset();
-    i = 1;
+  // Text past the waiting key's character has no key of its own (a dead key's or compose key's
+  // result, an input method's).
+  for (const KeyPress& press :
+       typedPresses(std::exchange(waiting_, std::nullopt), utf8, pcShiftState(modifiers_))) {
+    presses_.push_back(press);
   }
-  // Text with no key of its own (a dead key's or compose key's result, an input method).
-  const std::uint8_t shiftState = static_cast<std::uint8_t>(pcShiftState(modifiers_) & ~shift::alt);
-  for (; i < codes.size(); ++i) presses_.push_back({codes[i], 0, shiftState});
 }
 
 void KeyTranslator::endOfBatch() {
@@ -348,12 +236,21 @@ void KeyTranslator::endOfBatch() {
 
 void KeyTranslator::reset() {
   endOfBatch();
-  composing_ = false;
-  composed_ = 0;
+  keyboard_.reset();
 }
 
 std::vector<KeyPress> KeyTranslator::takePresses() {
   return std::exchange(presses_, {});
+}
+
+std::vector<KeyPress> pastedPresses(KeyTranslator::Command paste) {
+  char* text = nullptr;
+  if (paste == KeyTranslator::Command::pasteClipboard) text = SDL_GetClipboardText();
+  if (paste == KeyTranslator::Command::pasteSelection) text = SDL_GetPrimarySelectionText();
+  if (text == nullptr) return {};
+  std::vector<KeyPress> presses = usLayoutPresses(text);
+  SDL_free(text);
+  return presses;
 }
 
 }  // namespace zr::frontend

@@ -1,8 +1,8 @@
 #pragma once
-// SDL's keyboard events turned into PC key presses: one (CP437 character, set-1 scan code, shift
-// state) press per key, whatever the keyboard layout. Printable characters come from SDL's text
-// input and are joined to the key-down event of the same key; Ctrl and Alt combinations, the
-// editing and function keys come from the key-down alone; Alt with keypad digits composes a code.
+// SDL's keyboard events played on the PC keyboard (frontend/common/pc_keyboard.h): one (CP437
+// character, set-1 scan code, shift state) press per key, whatever the keyboard layout. SDL tells
+// a key's text only after its key down: printable characters come from SDL's text input and are
+// joined to the key-down event of the same key.
 
 #include <SDL.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/key_press.h"
+#include "frontend/common/pc_keyboard.h"
 
 namespace zr::frontend {
 
@@ -22,10 +23,12 @@ std::uint8_t pcShiftState(Uint16 modifiers);
 
 class KeyTranslator {
  public:
-  enum class Command { none, toggleFullscreen };
+  // Shift+Insert pastes the clipboard's text and the middle mouse button the selection's, as
+  // other programs of the desktop do; Ctrl+V stays the PC's Ctrl+V.
+  enum class Command { none, toggleFullscreen, pasteClipboard, pasteSelection };
 
-  // Feeds one event (key down, key up, text input; others are ignored). Presses that are complete
-  // go to the queue that takePresses() empties.
+  // Feeds one event (key down, key up, text input, the middle mouse button; others are ignored).
+  // Presses that are complete go to the queue that takePresses() empties.
   Command feed(const SDL_Event& event);
 
   // Call when SDL's event queue is empty: a key that was waiting for its text and got none (a dead
@@ -42,17 +45,15 @@ class KeyTranslator {
   void keyUp(const SDL_KeyboardEvent& key);
   void text(const char* utf8);
 
-  struct Waiting {
-    std::uint8_t scanCode;
-    std::uint8_t shift;
-  };
-
+  PcKeyboard keyboard_;
   std::vector<KeyPress> presses_;
-  std::optional<Waiting> waiting_;  // key down of a printable key, its text not yet seen
-  bool swallowText_ = false;        // the key down already gave its press; drop its text
-  bool composing_ = false;          // Alt held and keypad digits typed
-  int composed_ = 0;
-  Uint16 modifiers_ = 0;  // as of the latest key event
+  std::optional<KeyPress> waiting_;  // key down of a printable key, its text not yet seen
+  bool swallowText_ = false;         // the key down already gave its press; drop its text
+  Uint16 modifiers_ = 0;             // as of the latest key event
 };
+
+// The presses of the text a paste command names (the clipboard's or the primary selection's),
+// typed as keys of a US layout; SDL's video must be running.
+std::vector<KeyPress> pastedPresses(KeyTranslator::Command paste);
 
 }  // namespace zr::frontend

@@ -299,13 +299,22 @@ void WindowFrontEnd::handle(const SDL_Event& event, RunState& run) {
     run.redraw = true;
   } else if (event.type == SDL_RENDER_TARGETS_RESET) {
     run.redraw = true;
-  } else if (run.keys.feed(event) == KeyTranslator::Command::toggleFullscreen) {
+  } else if (const KeyTranslator::Command command = run.keys.feed(event);
+             command == KeyTranslator::Command::toggleFullscreen) {
     if (toggleFullscreen() && !toldNoFullscreen_) {
       run.errors << "zembo-race: " << kNoFullscreen << '\n' << std::flush;
       toldNoFullscreen_ = true;
     }
     run.redraw = true;
+  } else if (command != KeyTranslator::Command::none) {
+    paste(command, run);
   }
+}
+
+void WindowFrontEnd::paste(KeyTranslator::Command command, RunState& run) {
+  deliverKeys(run);  // what was typed before the paste goes first
+  const std::vector<KeyPress> pasted = pastedPresses(command);
+  if (!pasted.empty() && run.rules.keyForProgram()) host_.paste(pasted);
 }
 
 void WindowFrontEnd::deliverKeys(RunState& run) {

@@ -90,6 +90,8 @@ class WindowFrontEnd {
   void handleEvents(RunState& run);
   void handle(const SDL_Event& event, RunState& run);
   void deliverKeys(RunState& run);
+  // Shift+Insert or the middle button: the clipboard's or the selection's text typed as keys.
+  void paste(KeyTranslator::Command command, RunState& run);
   // Draws the screen the program published last, when it or the phase changed or the window asks.
   void draw(RunState& run);
   // Stops the program's thread, then the sound.

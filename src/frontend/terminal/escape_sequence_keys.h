@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "frontend/terminal/pc_keys.h"
+#include "frontend/terminal/named_keys.h"
 
 namespace zr::frontend {
 

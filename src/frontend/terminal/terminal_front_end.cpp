@@ -201,6 +201,11 @@ void Loop::readInput() {
 }
 
 void Loop::deliver(const std::vector<KeyPress>& presses) {
+  if (presses.size() > 1) {
+    // Keys that came in one read are a paste (or a burst that may as well be one).
+    if (rules_.keyForProgram()) host_.paste(presses);
+    return;
+  }
   for (const KeyPress& press : presses) {
     if (rules_.keyForProgram()) host_.press(press);
   }

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "frontend/common/pc_keyboard.h"
 #include "frontend/terminal/escape_sequence_keys.h"
-#include "frontend/terminal/pc_keys.h"
+#include "frontend/terminal/named_keys.h"
 
 namespace zr::frontend {
 
@@ -42,13 +43,19 @@ KeyPress asciiPress(std::uint8_t byte, bool alt) {
     default:
       break;
   }
+  // Control codes are Ctrl with their key; other bytes are typed with their key of a US layout.
+  KeyModifiers modifiers;
+  modifiers.alt = alt;
+  const PcKey* key = nullptr;
   if (byte < 0x20) {
-    return {alt ? std::uint8_t{0} : byte, controlCodeScan(byte),
-            static_cast<std::uint8_t>(shift::ctrl | altState)};
+    key = controlCodeKey(byte);
+    modifiers.ctrl = true;
+  } else if (const auto typing = keyTyping(byte)) {
+    key = typing->key;
+    modifiers.leftShift = typing->shift;
   }
-  const UsKey key = *usKeyFor(byte);
-  return {alt ? std::uint8_t{0} : byte, key.scanCode,
-          static_cast<std::uint8_t>((key.shifted ? shift::leftShift : 0) | altState)};
+  const char text[] = {static_cast<char>(byte), '\0'};
+  return pcKeyPress({*key, modifiers, false, text, key->character}).press.value_or(KeyPress{});
 }
 
 }  // namespace
@@ -80,8 +87,12 @@ void TerminalInput::step(std::uint8_t byte, std::vector<KeyPress>& out) {
     if (Utf8Decoder::isContinuation(byte)) {
       const auto character = utf8_.add(byte);
       if (!character || altCharacter_) return;  // Alt with a key a US layout lacks: no PC key
-      const int code = unicodeToCp437(*character);
-      if (code >= 0) out.push_back({static_cast<std::uint8_t>(code), 0, 0});
+      const int code = typedToCp437(*character);
+      if (code < 0) return;
+      // A letter taken as its plain ASCII letter is typed with that letter's key.
+      const auto c = static_cast<std::uint8_t>(code);
+      const bool asciiLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      out.push_back(asciiLetter ? asciiPress(c, false) : KeyPress{c, 0, 0});
       return;
     }
     utf8_.abandon();  // cut short; this byte starts afresh

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "console/cp437.h"
+#include "frontend/common/pc_keyboard.h"
 #include "frontend/common/pc_keys.h"
 
 namespace zr::frontend {
@@ -133,25 +133,12 @@ const PcKey* pcKeyOfCode(std::string_view code) {
   return nullptr;
 }
 
-bool isModifierOrLock(std::string_view code) {
-  for (const std::string_view m :
-       {"ControlLeft", "ControlRight", "ShiftLeft", "ShiftRight", "AltLeft", "AltRight", "CapsLock",
-        "NumLock", "ScrollLock", "Pause", "MetaLeft", "MetaRight", "OSLeft", "OSRight"}) {
+// The system keys: modifiers that are no key of the PC.
+bool isSystemKey(std::string_view code) {
+  for (const std::string_view m : {"MetaLeft", "MetaRight", "OSLeft", "OSRight"}) {
     if (code == m) return true;
   }
   return false;
-}
-
-bool isAlt(std::string_view code) {
-  return code == "AltLeft" || code == "AltRight";
-}
-
-// The digit of a keypad digit key, or -1.
-int keypadDigit(std::string_view code) {
-  if (code.size() == 7 && code.starts_with("Numpad") && code[6] >= '0' && code[6] <= '9') {
-    return code[6] - '0';
-  }
-  return -1;
 }
 
 bool isFunctionKey(std::string_view name, int first, int last) {
@@ -159,28 +146,6 @@ bool isFunctionKey(std::string_view name, int first, int last) {
     if (name == "F" + std::to_string(n)) return true;
   }
   return false;
-}
-
-// The character of a key that never types text (Enter, Esc, the function and editing keys, the
-// keypad while it moves the cursor), or none for keys whose character comes from the layout.
-std::optional<std::uint8_t> fixedCharacter(const PcKey& pc, const DomKey& key) {
-  const auto unlessAlt = [&](std::uint8_t c) -> std::uint8_t { return key.alt ? 0 : c; };
-  const std::string_view name = pc.name;
-  if (name == "Esc") return unlessAlt(pc.character);
-  if (name == "Backspace") return unlessAlt(key.ctrl ? 127 : pc.character);
-  if (name == "Tab") return unlessAlt(key.ctrl ? 0 : key.shift ? pc.shifted : pc.character);
-  if (name == "Enter" || name == "Keypad Enter") return unlessAlt(key.ctrl ? 10 : pc.character);
-  for (const std::string_view editing : {"Up", "Down", "Left", "Right", "Home", "End", "Page Up",
-                                         "Page Down", "Insert", "Delete", "Print Screen"}) {
-    if (name == editing) return 0;
-  }
-  if (isFunctionKey(name, 1, 12)) return 0;
-  // Keypad digits and the point type text while Num Lock is on (Shift turns that round); otherwise
-  // they move the cursor. Keypad 5 without Num Lock has no character.
-  if (keypadDigit(key.code) >= 0 || key.code == "NumpadDecimal") {
-    if (key.numLock == key.shift) return 0;
-  }
-  return std::nullopt;
 }
 
 // The key's one character as UTF-8, or empty for a key name ("Enter", "Dead", "Unidentified").
@@ -192,33 +157,9 @@ std::string_view typedCharacter(std::string_view key) {
   return codePoints == 1 ? key : std::string_view{};
 }
 
-// Ctrl with a key: letters give 1-26, as on the PC; a few punctuation keys the codes after them.
-// Letters come from the layout; the others by the key's unshifted character on a US layout.
-std::optional<std::uint8_t> controlCharacter(const PcKey& pc, const DomKey& key) {
-  const std::string_view typed = typedCharacter(key.key);
-  if (typed.size() == 1) {
-    const char c = typed[0];
-    if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 1);
-    if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 1);
-  }
-  switch (pc.character) {
-    case '[':
-      return 27;
-    case '\\':
-      return 28;
-    case ']':
-      return 29;
-    case '6':
-      return 30;
-    case '-':
-      return 31;
-    case ' ':
-      return 32;
-    case '2':
-      return 0;
-    default:
-      return std::nullopt;
-  }
+// The character the layout types with the key, as far as Ctrl needs it: its ASCII letters.
+char32_t layoutCharacter(std::string_view typed) {
+  return typed.size() == 1 ? static_cast<char32_t>(static_cast<unsigned char>(typed[0])) : 0;
 }
 
 // Keys whose browser action the game must not share: the game reads them. The browser keeps
@@ -242,17 +183,18 @@ bool gameReads(const PcKey& pc, const DomKey& key) {
 
 }  // namespace
 
-std::uint8_t DomKeyTranslator::shiftState(const DomKey& key) const {
-  std::uint8_t state = 0;
+KeyModifiers DomKeyTranslator::modifiers(const DomKey& key) const {
+  KeyModifiers m;
   if (key.shift) {
-    if (rightShift_) state |= shift::rightShift;
-    if (leftShift_ || !rightShift_) state |= shift::leftShift;
+    m.rightShift = rightShift_;
+    m.leftShift = leftShift_ || !rightShift_;
   }
-  if (key.ctrl) state |= shift::ctrl;
-  if (key.alt) state |= shift::alt;
-  if (key.numLock) state |= shift::numLock;
-  if (key.capsLock) state |= shift::capsLock;
-  return state;
+  m.ctrl = key.ctrl;
+  m.alt = key.alt;
+  m.altGr = key.altGraph;
+  m.numLock = key.numLock;
+  m.capsLock = key.capsLock;
+  return m;
 }
 
 DomKeyTranslator::Result DomKeyTranslator::keyDown(const DomKey& key) {
@@ -260,59 +202,19 @@ DomKeyTranslator::Result DomKeyTranslator::keyDown(const DomKey& key) {
   if (key.code == "ShiftLeft") leftShift_ = true;
   if (key.code == "ShiftRight") rightShift_ = true;
   if (!key.shift) leftShift_ = rightShift_ = false;
-  const std::uint8_t state = shiftState(key);
-
-  // Ctrl+Pause and Ctrl+Scroll Lock are the PC's Break key.
-  if ((key.code == "Pause" || key.code == "ScrollLock") && key.ctrl) {
-    result.presses.push_back({0, scan::scrollLock, state});
-    result.preventDefault = true;
-    return result;
-  }
-  if (isModifierOrLock(key.code)) {
-    if (isAlt(key.code) && !key.repeat && !composing_) composed_ = 0;
-    return result;
-  }
-  if (key.alt && !key.altGraph && (key.code == "Enter" || key.code == "NumpadEnter")) {
-    if (!key.repeat) result.command = Command::toggleFullscreen;
-    result.preventDefault = true;
-    return result;
-  }
-  // Alt with keypad digits: the code is delivered when Alt is let go.
-  if (key.alt && keypadDigit(key.code) >= 0) {
-    if (!key.repeat) {
-      composing_ = true;
-      composed_ = (composed_ * 10 + keypadDigit(key.code)) % 256;
-    }
-    result.preventDefault = true;
-    return result;
-  }
-  composing_ = false;
-  composed_ = 0;
 
   const PcKey* pc = pcKeyOfCode(key.code);
-  if (pc == nullptr) return result;
-  result.preventDefault = gameReads(*pc, key);
-  if (const auto fixed = fixedCharacter(*pc, key)) {
-    result.presses.push_back({*fixed, pc->scanCode, state});
+  if (pc == nullptr) {
+    if (!isSystemKey(key.code)) keyboard_.otherKeyDown();
     return result;
   }
-  if (key.alt && !key.altGraph) {  // Alt with a character key: no character, as on the PC
-    result.presses.push_back({0, pc->scanCode, state});
-    return result;
-  }
-  if (key.ctrl && !key.altGraph) {
-    if (const auto control = controlCharacter(*pc, key)) {
-      result.presses.push_back({*control, pc->scanCode, state});
-    }
-    return result;
-  }
-  // A printable key: the character the layout types. AltGr is part of how it is typed, not a
-  // shift of the PC's own. A dead key waits for the next key, which brings the composed character.
-  const std::vector<std::uint8_t> codes = utf8ToCp437(typedCharacter(key.key));
-  if (codes.empty()) return result;
-  const auto typedState =
-      static_cast<std::uint8_t>(key.altGraph ? state & ~shift::alt & ~shift::ctrl : state);
-  result.presses.push_back({codes[0], pc->scanCode, typedState});
+  // A dead key types nothing: the next key brings the composed character.
+  const std::string_view typed = typedCharacter(key.key);
+  const PcKeyboard::Result played =
+      keyboard_.keyDown({*pc, modifiers(key), key.repeat, typed, layoutCharacter(typed)});
+  if (played.press) result.presses.push_back(*played.press);
+  result.command = played.command;
+  result.preventDefault = played.always || (!isModifierOrLock(*pc) && gameReads(*pc, key));
   return result;
 }
 
@@ -320,19 +222,18 @@ DomKeyTranslator::Result DomKeyTranslator::keyUp(const DomKey& key) {
   Result result;
   if (key.code == "ShiftLeft") leftShift_ = false;
   if (key.code == "ShiftRight") rightShift_ = false;
-  if (isAlt(key.code) && !key.alt && composing_) {
-    result.presses.push_back({static_cast<std::uint8_t>(composed_), 0, shiftState(key)});
-    result.preventDefault = true;
-    composing_ = false;
-    composed_ = 0;
+  if (const PcKey* pc = pcKeyOfCode(key.code)) {
+    if (const auto press = keyboard_.keyUp(*pc, modifiers(key))) {
+      result.presses.push_back(*press);
+      result.preventDefault = true;
+    }
   }
   return result;
 }
 
 void DomKeyTranslator::reset() {
   leftShift_ = rightShift_ = false;
-  composing_ = false;
-  composed_ = 0;
+  keyboard_.reset();
 }
 
 }  // namespace zr::frontend

@@ -1,7 +1,8 @@
 #pragma once
-// The browser's keyboard events as PC key presses, the same presses the window gives for the same
-// keys: the event's `code` (the key's place on the keyboard) names the PC key through the shared
-// table, its `key` gives the character the layout types (turned into code page 437). Also says
+// The browser's keyboard events played on the PC keyboard (frontend/common/pc_keyboard.h), the
+// same presses the window gives for the same keys: the event's `code` (the key's place on the
+// keyboard) names the PC key through the shared table, its `key` gives the character the layout
+// types. Also says
 // which events the page keeps from the browser: only keys the game reads, never the browser's own
 // shortcuts (reload, close, fullscreen, the developer tools).
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "console/key_press.h"
+#include "frontend/common/pc_keyboard.h"
 
 namespace zr::frontend {
 
@@ -30,7 +32,7 @@ struct DomKey {
 
 class DomKeyTranslator {
  public:
-  enum class Command { none, toggleFullscreen };
+  using Command = PcKeyboard::Command;
 
   struct Result {
     std::vector<KeyPress> presses;
@@ -45,12 +47,11 @@ class DomKeyTranslator {
   void reset();
 
  private:
-  std::uint8_t shiftState(const DomKey& key) const;
+  KeyModifiers modifiers(const DomKey& key) const;
 
+  PcKeyboard keyboard_;
   bool leftShift_ = false;  // held, as the shift keys' own events tell
   bool rightShift_ = false;
-  bool composing_ = false;  // Alt held and keypad digits typed
-  int composed_ = 0;
 };
 
 }  // namespace zr::frontend

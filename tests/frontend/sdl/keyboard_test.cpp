@@ -218,6 +218,24 @@ TEST(KeyTranslator, AltEnterSwitchesFullscreenAndIsNoPress) {
   EXPECT_EQ(keys.takePresses(), (Presses{{13, 28, 0}}));
 }
 
+TEST(KeyTranslator, ShiftInsertAndTheMiddleButtonPasteAndCtrlVStaysAKey) {
+  KeyTranslator keys;
+  EXPECT_EQ(keys.feed(down(SDL_SCANCODE_INSERT, KMOD_LSHIFT)),
+            KeyTranslator::Command::pasteClipboard);
+  EXPECT_EQ(keys.feed(down(SDL_SCANCODE_INSERT, KMOD_RSHIFT, true)), KeyTranslator::Command::none);
+  SDL_Event middle{};
+  middle.type = SDL_MOUSEBUTTONDOWN;
+  middle.button.button = SDL_BUTTON_MIDDLE;
+  EXPECT_EQ(keys.feed(middle), KeyTranslator::Command::pasteSelection);
+  middle.button.button = SDL_BUTTON_LEFT;
+  EXPECT_EQ(keys.feed(middle), KeyTranslator::Command::none);
+  EXPECT_EQ(translate(keys, {}), Presses{});
+  // Insert alone, or with Ctrl, is the PC's; so is Ctrl+V.
+  EXPECT_EQ(translate(keys, {down(SDL_SCANCODE_INSERT), down(SDL_SCANCODE_INSERT, KMOD_LCTRL),
+                             down(SDL_SCANCODE_V, KMOD_LCTRL), text("v")}),
+            (Presses{{0, 82, 0}, {0, 82, shift::ctrl}, {22, 47, shift::ctrl}}));
+}
+
 TEST(KeyTranslator, LostFocusForgetsAHalfComposedCode) {
   KeyTranslator keys;
   translate(keys, {down(SDL_SCANCODE_LALT, KMOD_LALT), down(SDL_SCANCODE_KP_9, KMOD_LALT)});

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "support/sdl_events.h"
 
@@ -69,6 +70,24 @@ TEST_F(Window, KeyEventsReachTheProgram) {
                 errors),
             0);
   EXPECT_EQ(keys, (std::vector<std::string>{"\x8A", std::string("\0\x3C", 2), "\x1B"}));
+}
+
+// (The middle button's selection is left to the translator's test: SDL keeps a selection set
+// without a desktop to hold it until the program ends.)
+TEST_F(Window, ShiftInsertTypesTheClipboardsText) {
+  // Longer than the type-ahead's fifteen keys, with a letter code page 437 lacks.
+  ASSERT_EQ(SDL_SetClipboardText("\xC5\x81ukasz Abcdefghijklmnop\n"), 0) << SDL_GetError();
+  std::string line;
+  EXPECT_EQ(front.run(
+                [&](Console& c) {
+                  SDL_Event shiftInsert = testing::sdl::keyEvent(SDL_KEYDOWN, SDL_SCANCODE_INSERT,
+                                                                 SDLK_INSERT, KMOD_LSHIFT);
+                  SDL_PushEvent(&shiftInsert);
+                  line = c.inputLine();
+                },
+                errors),
+            0);
+  EXPECT_EQ(line, "Lukasz Abcdefghijklmnop");
 }
 
 TEST_F(Window, UsageErrorWaitsForAKeyThenEndsWithStatusOne) {

@@ -190,7 +190,9 @@ TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
       << screen();
   type("\r");
   EXPECT_SCREEN("Anna,quanto punti su Catorcione");
-  type("100\r");
+  // Pasted at once, a line far longer than the type-ahead's fifteen keys is taken whole (the answer
+  // field skips the leading blanks).
+  type(std::string(200, ' ') + "100\r");
   ASSERT_TRUE(waitFor([](const TerminalModel& m) {
     return rowWith(m, "I cavalli sono sulla linea di partenza") >= 0 && !m.cursorVisible();
   })) << "the cursor hidden once the line was entered\n"

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "console/cp437.h"
-#include "frontend/terminal/pc_keys.h"
+#include "frontend/common/pc_keys.h"
 
 namespace zr {
 std::ostream& operator<<(std::ostream& out, const KeyPress& p) {
@@ -134,6 +134,10 @@ TEST(TerminalInput, TextGivesTheKeysOfAUsLayout) {
        {{"a\xE2\x82\xAC"
          "b"}},
        {{'a', 30, 0}, {'b', 48, 0}}},
+      // A letter the code page lacks is its nearest letter, typed with that letter's key.
+      {"letters the code page lacks",
+       {{"\xC5\x81\xC3\xB8\xC3\xA9"}},
+       {{'L', 38, kShift}, {'o', 24, 0}, {130, 0, 0}}},
       {"four-byte character is dropped",
        {{"\xF0\x9F\x98\x80"
          "a"}},
@@ -463,8 +467,8 @@ TEST(TerminalInput, RandomInputGivesOnlyPressesTheWindowCouldGive) {
       if (p.scanCode == 0) {
         EXPECT_TRUE(textCodes.count(p.character)) << p << shown(reads);
       }
-      if (const auto key = usKeyFor(p.character); key && p.scanCode != 0) {
-        EXPECT_EQ(p.scanCode, key->scanCode) << p << shown(reads);
+      if (const auto key = keyTyping(p.character); key && p.scanCode != 0 && p.character >= 32) {
+        EXPECT_EQ(p.scanCode, key->key->scanCode) << p << shown(reads);
       }
     }
   }

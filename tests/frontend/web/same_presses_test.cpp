@@ -1,5 +1,6 @@
 // The page and the window give the same PC presses for the same keys: each key below as SDL
-// reports it to the window and as the browser reports it to the page.
+// reports it to the window and as the browser reports it to the page. Both play their keys on the
+// one PC keyboard; what this checks is how each maps its own events onto it.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,10 @@ TEST(SamePresses, ThePageGivesTheWindowsPressForEveryKindOfKey) {
        {SDL_SCANCODE_LEFTBRACKET, 0xE8, KMOD_RALT, "["},
        {"BracketLeft", "[", false, false, false, true}},
       {"German y on the Z key", {SDL_SCANCODE_Z, SDLK_y, KMOD_NONE, "y"}, {"KeyZ", "y"}},
+      {"Polish AltGr+L, a letter code page 437 lacks",
+       {SDL_SCANCODE_L, SDLK_l, KMOD_RALT, "\xC5\x81"},
+       {"KeyL", "\xC5\x81", false, false, false, true}},
+      {"Shift+Tab", {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, "\t"}, {"Tab", "Tab", true}},
   };
   for (const Case& c : cases) {
     const Presses fromWindow = window(c.sdl);

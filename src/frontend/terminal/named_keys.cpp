@@ -1,9 +1,9 @@
-#include "frontend/terminal/pc_keys.h"
+#include "frontend/terminal/named_keys.h"
 
 #include <array>
 #include <string_view>
 
-#include "frontend/common/pc_keys.h"
+#include "frontend/common/pc_keyboard.h"
 
 namespace zr::frontend {
 
@@ -53,16 +53,9 @@ constexpr std::uint8_t controlledCharacter(std::uint8_t code) {
 
 }  // namespace
 
-std::optional<UsKey> usKeyFor(std::uint8_t character) {
-  if (character < 32 || character > 126) return std::nullopt;
-  const auto typing = keyTyping(character);
-  if (!typing) return std::nullopt;
-  return UsKey{typing->key->scanCode, typing->shift};
-}
-
-std::uint8_t controlCodeScan(std::uint8_t code) {
-  const auto key = usKeyFor(controlledCharacter(code));
-  return key ? key->scanCode : 0;
+const PcKey* controlCodeKey(std::uint8_t code) {
+  const auto typing = keyTyping(controlledCharacter(code));
+  return typing ? typing->key : nullptr;
 }
 
 NamedKey functionKey(int index) {
@@ -70,28 +63,10 @@ NamedKey functionKey(int index) {
 }
 
 KeyPress namedKeyPress(NamedKey key, std::uint8_t shiftState) {
-  const bool alt = (shiftState & shift::alt) != 0;
-  const bool ctrl = (shiftState & shift::ctrl) != 0;
   const PcKey& pc = tableKey(key);
-  KeyPress press = pressOf(pc, shiftState);
-  switch (key) {
-    case NamedKey::escape:
-      break;
-    case NamedKey::enter:
-      if (ctrl) press.character = 10;
-      break;
-    case NamedKey::backspace:
-      if (ctrl) press.character = 127;
-      break;
-    case NamedKey::tab:
-      if (ctrl) press.character = 0;
-      break;
-    default:
-      press.character = 0;  // the keypad's 5 types no digit while it moves the cursor
-      break;
-  }
-  if (alt) press.character = 0;
-  return press;
+  const auto outcome = pcKeyPress({pc, modifiersOf(shiftState), false, ""});
+  // The keypad's 5 with Shift would type its digit: a terminal sends the key, not the digit.
+  return outcome.press.value_or(KeyPress{0, pc.scanCode, shiftState});
 }
 
 }  // namespace zr::frontend
