@@ -10,8 +10,9 @@ var CACHE_PREFIX = 'zembo-race ' + self.registration.scope + ' ';
 var CACHE = CACHE_PREFIX + BUILD;
 
 self.addEventListener('install', function (event) {
-  // Asked of the server again (not of the browser's HTTP cache): the files of this very build.
-  var requests = FILES.map(function (file) { return new Request(file, { cache: 'no-cache' }); });
+  // Asked of the server whole, past the browser's HTTP cache: the files of this very build (a
+  // revalidation could keep an older file whose date is the same to the second).
+  var requests = FILES.map(function (file) { return new Request(file, { cache: 'reload' }); });
   event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(requests); }));
 });
 
