@@ -86,6 +86,7 @@ def main(page_dir):
     try:
         chrome.send('Network.enable')
         chrome.send('Network.setCacheDisabled', {'cacheDisabled': True})
+        chrome.send('Network.setBypassServiceWorker', {'bypass': True})  # every load from the server
         loads = []
         for _ in range(LOADS):
             chrome.open(server.url + '?%d' % time.monotonic_ns())

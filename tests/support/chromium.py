@@ -61,6 +61,9 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
             return None
         if name in self.replies:
             status, body = self.replies[name]
+            if status is None:  # the connection dropped before any answer
+                self.close_connection = True
+                return None
             self.send_response(status)
             self.send_header('Content-Type', 'application/octet-stream')
             self.send_header('Content-Length', str(len(body)))
@@ -75,7 +78,8 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 class PageServer:
     """The page's folder over HTTP on 127.0.0.1, on a free port, in a thread of its own: at `prefix`
-    (a path ending in /), with the files named in `replies` answered by (status, body) instead."""
+    (a path ending in /), with the files named in `replies` answered by (status, body) instead, or
+    by a dropped connection where the status is None."""
 
     def __init__(self, folder, prefix='/', replies=None):
         handler = functools.partial(_QuietHandler, directory=folder, prefix=prefix,

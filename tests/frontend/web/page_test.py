@@ -6,8 +6,8 @@ progress, the picture's shape and surround, the keys the page keeps from the bro
 flows after the first key, and that the page logs no error; then reloads the page in the middle of
 a race and checks that the new run starts clean. Then the page as an installed app: its manifest
 and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
-reload with the server stopped and no network; and the sentences of a page whose program cannot
-be loaded.
+reload with the server stopped and no network; the page where service workers are refused; and
+the sentences of a page whose program cannot be loaded.
 
 usage: page_test.py PAGE_DIR [SCREENSHOT_DIR]"""
 
@@ -259,6 +259,27 @@ def installed_and_offline(chrome, check, page_dir, shot):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def without_workers(chrome, check, page_dir):
+    """Where the browser refuses service workers (as a private window may, throwing on the very
+    question), the page plays all the same."""
+    server = PageServer(page_dir)
+    identifier = chrome.run_before_every_document(
+        "Object.defineProperty(Navigator.prototype, 'serviceWorker', "
+        "{ get() { throw new DOMException('refused', 'SecurityError'); } });")
+    try:
+        first_event = len(chrome.events)
+        chrome.open(server.url)
+        wait_first_picture(chrome)
+        wait_text(chrome, 'Premi un tasto per iniziare.')
+        chrome.key(' ')
+        wait_text(chrome, 'Premi:')
+        errors = chrome.errors(first_event)
+        check('no service worker: the page plays, logging no error', not errors, '; '.join(errors))
+    finally:
+        chrome.forget_script(identifier)
+        server.close()
+
+
 # What the page says when its program cannot run: (case, server replies, script run first, the
 # sentence).
 LOAD_FAILURES = [
@@ -271,6 +292,9 @@ LOAD_FAILURES = [
     ('a server error', {WASM: (500, b'')}, None,
      'Non \u00e8 stato possibile caricare il gioco: il server ha risposto con l\u2019errore 500 '
      'alla richiesta del file zembo-race.wasm.'),
+    ('the network gone', {WASM: (None, b'')}, None,
+     'Non \u00e8 stato possibile caricare il gioco: la rete si \u00e8 interrotta durante il '
+     'caricamento. Controlla la connessione e ricarica la pagina.'),
     ('no WebAssembly', {}, 'delete window.WebAssembly;',
      'Non \u00e8 stato possibile caricare il gioco: questo browser non esegue WebAssembly. Apri '
      'la pagina con un browser recente.'),
@@ -436,6 +460,7 @@ def run(page_dir, shots):
         offline_start = time.monotonic()
         installed_and_offline(chrome, check, page_dir, shot)
         print('page test: the offline run took %.1f s' % (time.monotonic() - offline_start))
+        without_workers(chrome, check, page_dir)
         load_failures(chrome, check, page_dir, shot)
     except AssertionError as e:
         check('page test step', False, str(e))

@@ -57,6 +57,7 @@ var zrPage = (function () {
       });
     }
   }
+
   // ---- Loading the program ----
   var WASM_FILE = 'zembo-race.wasm';
   var scriptUrl = document.currentScript ? document.currentScript.src : location.href;
