@@ -101,7 +101,8 @@ if(ZR_BUILD_TESTS)
   target_link_libraries(zr_soak PUBLIC zr_game zr_frontend_headless PRIVATE zr_warnings)
 
   # The number texts, the text and graphics screens, the note player and renderer, whole games in
-  # virtual time (the soak included), the page's host, canvas and keys: one program, one run.
+  # virtual time (the soak included), the run rules, the page's host, canvas and keys: one program,
+  # one run.
   set(ZR_WEB_TESTS
     tests/console/numbers_test.cpp tests/console/cp437_test.cpp tests/console/clock_test.cpp
     tests/console/text_console_test.cpp tests/console/graphics_test.cpp
@@ -110,6 +111,7 @@ if(ZR_BUILD_TESTS)
     tests/game/main_loop_test.cpp tests/game/round_test.cpp tests/game/betting_test.cpp
     tests/game/settlement_test.cpp tests/game/race_simulation_test.cpp tests/game/soak_test.cpp
     tests/frontend/common/pixel_frame_test.cpp tests/frontend/common/sharp_scaler_test.cpp
+    tests/frontend/common/run_rules_test.cpp
     tests/frontend/web/dom_keys_test.cpp tests/frontend/web/web_host_test.cpp
     tests/frontend/web/page_canvas_test.cpp)
   add_executable(test_web_suite ${ZR_WEB_TESTS})

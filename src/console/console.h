@@ -86,6 +86,9 @@ class Console {
   void pressKey(KeyPress press);
   // Any thread: a press or a function key's text is waiting to be read.
   bool keyWaiting();
+  // Any thread: a note sounds or waits, as the player stood when the game or the audio device
+  // last moved it on.
+  bool speakerBusy() const;
   // Audio thread: the window's audio device drives the speaker. Renders `frames` mono samples.
   void renderAudio(float* out, std::size_t frames, int sampleRate);
   // Front end, before the game starts: true when an audio device will call renderAudio; otherwise

@@ -36,10 +36,6 @@ struct RandomState {
 Number clockSecondsAt(Micros timeOfDay);
 std::string clockTextAt(Micros timeOfDay);
 
-}  // namespace zr
-
-namespace zr {
-
 // The PC clock: whole ticks of 65536 / 1193180 s since local midnight, counted on without a break
 // past the end of the day for a time beyond kMicrosPerDay.
 std::int64_t clockTicksAt(Micros timeOfDay);

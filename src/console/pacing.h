@@ -1,5 +1,5 @@
 #pragma once
-// The two pacing constants of the layer, kept in one place.
+// The pacing constants of the layer, kept in one place.
 
 #include "console/host.h"
 

@@ -138,6 +138,11 @@ void Console::playMusic(std::string_view music) {
 
 // ---- Console: the two drives ----
 
+bool Console::speakerBusy() const {
+  std::lock_guard lock(sound_.mutex);
+  return sound_.player.playing();  // notes wait only behind a playing one
+}
+
 void Console::useAudioDevice(bool deviceDrivesSpeaker) {
   std::lock_guard lock(sound_.mutex);
   if (deviceDrivesSpeaker == sound_.deviceDrives) return;

@@ -156,7 +156,7 @@ void readCommands(std::string_view text, MusicSettings& music, std::vector<Note>
         break;
       case 'T':
         music.tempo = reader.numberIn(32, 255);
-        music.whole = 139'825 / music.tempo;
+        music.whole = sound::kWholeNoteAtTempo1 / music.tempo;
         break;
       case 'M':
         switch (reader.take()) {

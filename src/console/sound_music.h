@@ -10,13 +10,19 @@
 
 namespace zr {
 
+namespace sound {
+// A whole note at a tempo of one quarter note a minute, in sound ticks (about 240 s); a tempo of T
+// quarter notes a minute makes a whole note of kWholeNoteAtTempo1 / T ticks, rounded down.
+inline constexpr std::int64_t kWholeNoteAtTempo1 = 139'825;
+}  // namespace sound
+
 // Music-string settings, kept from one string to the next.
 struct MusicSettings {
   enum class Style { normal, legato, staccato };
-  int octave = 4;                      // 0-6
-  int length = 4;                      // default length 1-64 (4: a quarter note)
-  int tempo = 120;                     // quarter notes per minute, 32-255
-  std::int64_t whole = 139'825 / 120;  // a whole note, in sound ticks
+  int octave = 4;                                        // 0-6
+  int length = 4;                                        // default length 1-64 (4: a quarter note)
+  int tempo = 120;                                       // quarter notes per minute, 32-255
+  std::int64_t whole = sound::kWholeNoteAtTempo1 / 120;  // a whole note, in sound ticks
   Style style = Style::normal;
   bool foreground = true;
 };

@@ -3,32 +3,14 @@
 #include <cstddef>
 #include <string>
 
+#include "game/screen_box.h"
 #include "race/sound_effects.h"
 
 namespace zr::game {
 
 namespace {
 
-// Code page 437 box pieces.
-constexpr const char* kBoxTop = "\xDA\xC4\xC4\xC4\xBF";     // five characters
-constexpr const char* kBoxBottom = "\xC0\xC4\xC4\xC4\xD9";  // five characters
-constexpr const char* kTopLeft = "\xDA";
-constexpr const char* kTopRight = "\xBF";
-constexpr const char* kBottomLeft = "\xC0";
-constexpr const char* kBottomRight = "\xD9";
-constexpr const char* kHorizontal = "\xC4";
-constexpr const char* kVertical = "\xB3";
-constexpr const char* kDoubleVertical = "\xBA";
-
-constexpr const char* kFrameTop =
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
 constexpr const char* kFrameTitle = "\xBA     Z E M B O               C A S H     \xBA";
-constexpr const char* kFrameBottom =
-    "\xC8\xCD\xCB\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCB\xCD\xBC";
 
 constexpr int kWallRows = 8;      // rows of boxes: a row of tops and a row of bottoms each
 constexpr int kBoxesPerRow = 16;  // 16 pieces of 5 characters fill the 80 columns
@@ -41,6 +23,11 @@ constexpr Number kCentreRow = 10;
 constexpr Number kCentreRight = 40;  // the centre box starts at 40 - L and ends at column 42
 constexpr Number kPlayerBoxRow = 18;
 constexpr Number kNameRow = 23;
+
+// The pieces of a box are print items of one character each.
+void printPiece(Console& c, char piece) {
+  c.printText(std::string_view(&piece, 1));
+}
 
 std::size_t at(int player) {
   return static_cast<std::size_t>(player);
@@ -57,30 +44,37 @@ bool drawWallAndFrame(Game& game) {
   c.clearScreen();
   c.setColor({}, 4);
 
+  const std::string boxTop = boxRow(box::kTopLeft, box::kHorizontal, 3, box::kTopRight);
+  const std::string boxBottom = boxRow(box::kBottomLeft, box::kHorizontal, 3, box::kBottomRight);
   for (int row = 1; row <= kWallRows; ++row) {
-    for (int k = 1; k <= kBoxesPerRow; ++k) c.printText(kBoxTop);
+    for (int k = 1; k <= kBoxesPerRow; ++k) c.printText(boxTop);
     if (c.readKey() == kEscape) return false;
-    for (int k = 1; k <= kBoxesPerRow; ++k) c.printText(kBoxBottom);
+    for (int k = 1; k <= kBoxesPerRow; ++k) c.printText(boxBottom);
   }
 
+  const std::string frameTop =
+      boxRow(box::kDoubleTopLeft, box::kDoubleHorizontal, 41, box::kDoubleTopRight);
+  std::string frameBottom =
+      boxRow(box::kDoubleBottomLeft, box::kDoubleHorizontal, 41, box::kDoubleBottomRight);
+  frameBottom[2] = frameBottom[40] = box::kDoubleDownTee;  // columns 22 and 60, above the bars
   c.setColor(14, 10);
   c.locate(6, 20);
-  c.printText(kFrameTop);
+  c.printText(frameTop);
   c.newLine();
   c.locate(7, 20);
   c.printText(kFrameTitle);
   c.newLine();
   c.locate(8, 20);
-  c.printText(kFrameBottom);
+  c.printText(frameBottom);
   c.newLine();
 
   for (int r = 9; r <= 13; ++r) {
     c.locate(static_cast<Number>(r), 22);
-    c.printText(kDoubleVertical);
+    printPiece(c, box::kDoubleVertical);
     c.setColor({}, 0);
     c.printSpaces(37);
     c.setColor({}, 10);
-    c.printText(kDoubleVertical);
+    printPiece(c, box::kDoubleVertical);
     c.newLine();
   }
   return true;
@@ -121,19 +115,19 @@ void drawCashBox(Game& game, Number row, Number column, std::string_view moneyTe
   Console& c = game.console;
   const auto rules = static_cast<int>(moneyText.size()) + 1;
   c.locate(row, column);
-  c.printText(kTopLeft);
-  for (int k = 1; k <= rules; ++k) c.printText(kHorizontal);
-  c.printText(kTopRight);
+  printPiece(c, box::kTopLeft);
+  for (int k = 1; k <= rules; ++k) printPiece(c, box::kHorizontal);
+  printPiece(c, box::kTopRight);
   c.newLine();
   c.locate(row + 1, column);
-  c.printText(kVertical);
+  printPiece(c, box::kVertical);
   c.printText(moneyText);
-  c.printText(std::string(" ") + kVertical);
+  c.printText(std::string(" ") + box::kVertical);
   c.newLine();
   c.locate(row + 2, column);
-  c.printText(kBottomLeft);
-  for (int k = 1; k <= rules; ++k) c.printText(kHorizontal);
-  c.printText(kBottomRight);
+  printPiece(c, box::kBottomLeft);
+  for (int k = 1; k <= rules; ++k) printPiece(c, box::kHorizontal);
+  printPiece(c, box::kBottomRight);
   c.newLine();
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "game/screen_box.h"
 #include "race/sound_effects.h"
 
 namespace zr::game {
@@ -30,9 +31,9 @@ std::size_t at(int player) {
   return static_cast<std::size_t>(player);
 }
 
-// The framed box of the all-broke ending: 40 characters a row, the whole width of the screen.
-std::string boxRow(char left, char fill, char right) {
-  return std::string(1, left) + std::string(38, fill) + std::string(1, right);
+// A row of the all-broke ending's framed box: 40 characters, the whole width of the screen.
+std::string endingRow(char left, char fill, char right) {
+  return boxRow(left, fill, 38, right);
 }
 
 void writeAt(Console& c, Number row, Number column, std::string_view text) {
@@ -49,12 +50,13 @@ void writeAt(Console& c, Number row, Number column, std::string_view text) {
   c.clearScreen();
   if (s.soundOn == -1) race::playAllBrokeTune(c);  // the screen stays empty meanwhile
 
-  const std::string edge = boxRow('\xBA', ' ', '\xBA');
-  writeAt(c, 5, 1, boxRow('\xC9', '\xCD', '\xBB'));
+  const std::string edge = endingRow(box::kDoubleVertical, ' ', box::kDoubleVertical);
+  writeAt(c, 5, 1, endingRow(box::kDoubleTopLeft, box::kDoubleHorizontal, box::kDoubleTopRight));
   writeAt(c, 6, 1, edge);
   writeAt(c, 7, 1, "\xBA ECCEZIONALE ! SIETE TUTTI IN ROSSO !!\xBA");
   writeAt(c, 8, 1, edge);
-  writeAt(c, 9, 1, boxRow('\xC8', '\xCD', '\xBC'));
+  writeAt(c, 9, 1,
+          endingRow(box::kDoubleBottomLeft, box::kDoubleHorizontal, box::kDoubleBottomRight));
 
   // The first two lines fill the width: the cursor is already on the next row when each is ended,
   // so they stand on rows 13 and 15 and the third on row 17.

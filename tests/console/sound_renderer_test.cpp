@@ -13,11 +13,14 @@
 
 #include "console/console.h"
 #include "frontend/headless/headless_host.h"
+#include "support/pc_timer.h"
 
 namespace zr {
 namespace {
 
-constexpr double kTimerHz = 1'193'182.0;
+namespace pc = testing::pc;
+
+constexpr double kTimerHz = static_cast<double>(pc::kTimerHz);
 
 double samplesPerTick(int rate) {
   return 2048.0 * rate / kTimerHz;
@@ -183,7 +186,7 @@ TEST_F(SoundRenderTest, NoteEdgesFallOnTheFirstSampleAtOrAfterTheirTick) {
   // speaker starts on the next sample and lasts its whole length from there.
   const int rate = 44100;
   const auto firstSampleAt = [&](std::int64_t ticks) {
-    return static_cast<std::size_t>((ticks * 2048 * rate + 1'193'181) / 1'193'182);
+    return static_cast<std::size_t>((ticks * 2048 * rate + pc::kTimerHz - 1) / pc::kTimerHz);
   };
   const std::size_t silence = 1000, frames = 12000;
   auto x = render(console, silence, rate, 333);
@@ -282,7 +285,7 @@ TEST_F(SoundRenderTest, RenderingCountsTicksExactlyAcrossBuffers) {
       render(console, buffer, rate, buffer);
       rendered += buffer;
       EXPECT_EQ(console.sound().playerTick(),
-                static_cast<std::int64_t>(rendered) * 1'193'182 / (2048 * rate))
+                static_cast<std::int64_t>(rendered) * pc::kTimerHz / (2048 * rate))
           << rendered;
     }
   }
@@ -331,6 +334,26 @@ TEST(SoundDrive, OnTheDeviceThePlayerGoesOnFromWhereTheClockLeftIt) {
   console.renderAudio(x.data(), x.size(), 48000);
   EXPECT_EQ(console.sound().playerTick(), sound::ticksAt(host.now()) + 58);
   EXPECT_TRUE(console.sound().queuedNotes().empty());
+}
+
+TEST(SoundDrive, TheSpeakerIsBusyWhileANoteSoundsOrWaits) {
+  frontend::HeadlessHost host;
+  Console console(host);
+  EXPECT_FALSE(console.speakerBusy());
+  console.useAudioDevice(true);
+  console.tone(500, 1);  // 32 ticks
+  console.tone(600, 1);
+  EXPECT_TRUE(console.speakerBusy());
+  std::vector<float> x(2400);  // 0.05 s: 29 ticks, inside the first tone
+  console.renderAudio(x.data(), x.size(), 48000);
+  EXPECT_TRUE(console.speakerBusy());
+  console.renderAudio(x.data(), x.size(), 48000);  // inside the second, nothing waiting
+  EXPECT_TRUE(console.speakerBusy());
+  console.renderAudio(x.data(), x.size(), 48000);  // past its end
+  EXPECT_FALSE(console.speakerBusy());
+  console.tone(500, 1);
+  console.tone(500, 0);  // silences everything at once
+  EXPECT_FALSE(console.speakerBusy());
 }
 
 // A device that renders as the virtual time passes, in buffers of 256 samples, rendering ahead of
@@ -476,7 +499,7 @@ TEST(SoundDrive, TheAudioThreadWakesTheWaitingGame) {
         EXPECT_GE(started[i].start, end) << i;
       }
     }
-    EXPECT_EQ(started.back().note, (Note{static_cast<std::uint16_t>(1'193'182 / 439), 5, 0}));
+    EXPECT_EQ(started.back().note, (Note{pc::divisorFor(439), 5, 0}));
     // In lock step every wait slept and was woken: the tune's, eight for room (the tune's last
     // note still plays behind the first 32 tones), and the last one.
     if (lockStep) {

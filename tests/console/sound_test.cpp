@@ -11,13 +11,14 @@
 #include "console/console.h"
 #include "frontend/headless/headless_host.h"
 #include "support/notes.h"
+#include "support/pc_timer.h"
 
 namespace zr {
 namespace {
 
 using sound::tickStart;
-
 using testing::show;
+namespace pc = testing::pc;
 
 // The notes started so far, each expected to start where the previous one ended.
 std::vector<Note> playedGapless(const Console& console, std::int64_t firstStart = 0) {
@@ -44,14 +45,26 @@ class SoundTest : public ::testing::Test {
 
 TEST(SoundTicks, TickStartIsTheFirstMicrosecondOfItsTick) {
   for (const std::int64_t tick :
-       {std::int64_t{0}, std::int64_t{1}, std::int64_t{2974}, std::int64_t{1'193'182},
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{2974}, pc::kTimerHz,
         std::int64_t{5'000'000'000'000}, std::int64_t{-3}}) {
     const Micros start = tickStart(tick);
     EXPECT_EQ(sound::ticksAt(start), tick) << tick;
     EXPECT_EQ(sound::ticksAt(start - 1), tick - 1) << tick;
   }
-  EXPECT_EQ(tickStart(1'193'182), 2'048'000'000);  // 1193182 ticks last 2048 s exactly
-  EXPECT_EQ(tickStart(1), 1717);                   // 1716.4 us
+  EXPECT_EQ(tickStart(pc::kTimerHz), 2'048'000'000);  // the timer's rate in ticks: 2048 s exactly
+  EXPECT_EQ(tickStart(1), 1717);                      // 1716.4 us
+}
+
+// The console's timer and beep are the PC's.
+TEST(PcTimer, TheConsoleCountsAtTheTimersRateAndBeepsThePcsBeep) {
+  EXPECT_EQ(sound::kTimerHz, pc::kTimerHz);
+  frontend::HeadlessHost host;
+  Console console(host);
+  console.beep();
+  const Note beep = console.sound().startedNotes().back().note;
+  EXPECT_EQ(beep.divisor, pc::kBeepDivisor);
+  EXPECT_EQ(beep.sounding, pc::kBeepSoundTicks);
+  EXPECT_EQ(beep.silent, 0);
 }
 
 // ---- The player ----
@@ -230,7 +243,7 @@ TEST_F(SoundTest, BeepHoldsTheGameForEightClockTicks) {
     console.beep();
     EXPECT_EQ(clockTicksAt(host.timeOfDay()), before + 8) << at;
     EXPECT_EQ(clockTicksAt(host.timeOfDay() - 1), before + 7) << at;
-    EXPECT_EQ(console.sound().startedNotes().back().note, (Note{1492, 144, 0})) << at;
+    EXPECT_EQ(console.sound().startedNotes().back().note, testing::kBeep) << at;
   }
 }
 
@@ -279,7 +292,7 @@ TEST_F(SoundTest, BeepWaitsBehindQueuedTonesAndThePlayerGoesOn) {
   drain();
   const auto played = playedGapless(console);
   ASSERT_EQ(played.size(), 41u);
-  EXPECT_EQ(played.back(), (Note{1492, 144, 0}));
+  EXPECT_EQ(played.back(), testing::kBeep);
 }
 
 // ---- Music strings ----

@@ -42,400 +42,190 @@ std::string digits(int n) {
 
 // ---- Print model: where the cursor ends and what each row holds ----
 
+// One call on the console, as a case of the print model makes it.
+using Step = std::function<void(Console&)>;
+Step locate(Number row, Number column) {
+  return [=](Console& c) { c.locate(row, column); };
+}
+Step text(std::string s) {
+  return [s = std::move(s)](Console& c) { c.printText(s); };
+}
+Step number(Number n) {
+  return [=](Console& c) { c.printNumber(n); };
+}
+Step tab(Number column) {
+  return [=](Console& c) { c.printTab(column); };
+}
+Step spaces(Number count) {
+  return [=](Console& c) { c.printSpaces(count); };
+}
+const Step newLine = [](Console& c) { c.newLine(); };
+
+// What the steps leave: the cursor, whether its move past the last column waits, and the rows.
+struct Printed {
+  struct {
+    int row, column;
+  } cursor;
+  bool wrapPending = false;
+  std::vector<std::pair<int, std::string>> rows = {};  // row number, text without trailing blanks
+};
+
 struct PrintCase {
   const char* name;
-  int width;
-  std::function<void(Console&)> act;
-  int row, column;
-  bool wrapPending;
-  std::vector<std::pair<int, std::string>> rows;  // row number, its text without trailing blanks
+  int width = 80;
+  std::vector<Step> steps;  // on a fresh text screen of that width
+  Printed then;
 };
+
+// A row's text that begins at `column`.
+std::string fromColumn(int column, const std::string& text) {
+  return repeat(' ', column - 1) + text;
+}
 
 TEST_F(TextScreen, PrintModel) {
   const PrintCase cases[] = {
-      {"full 40-column line then newLine leaves a blank row",
-       40,
-       [](Console& c) {
-         c.printText(repeat('A', 40));
-         c.newLine();
-       },
-       3,
-       1,
-       false,
-       {{1, repeat('A', 40)}, {2, ""}}},
-      {"item that does not fit starts on the next row",
-       80,
-       [](Console& c) {
-         c.locate(5, 60);
-         c.printText(repeat('B', 30));
-       },
-       6,
-       31,
-       false,
-       {{5, ""}, {6, repeat('B', 30)}}},
-      {"item longer than the width starts at the cursor and wraps",
-       80,
-       [](Console& c) {
-         c.locate(5, 60);
-         c.printText(digits(100));
-       },
-       6,
-       80,
-       false,
-       {{5, repeat(' ', 59) + digits(21)}, {6, digits(100).substr(21)}}},
-      {"item filling the line exactly fits",
-       80,
-       [](Console& c) {
-         c.locate(5, 61);
-         c.printText(digits(20));
-       },
-       6,
-       1,
-       false,
-       {{5, repeat(' ', 60) + digits(20)}}},
-      {"item as long as the width at column 2 starts on the next row",
-       40,
-       [](Console& c) {
-         c.locate(5, 2);
-         c.printText(digits(40));
-       },
-       7,
-       1,
-       false,
-       {{5, ""}, {6, digits(40)}}},
-      {"item that does not fit after wrap pending: the deferred move and the new line both scroll",
-       80,
-       [](Console& c) {
-         c.locate(24, 80);
-         c.printText("X");
-         c.printText("YZ");
-       },
-       24,
-       3,
-       false,
-       {{22, repeat(' ', 79) + "X"}, {23, ""}, {24, "YZ"}}},
-      {"last column of row 24 defers the move",
-       80,
-       [](Console& c) {
-         c.locate(23, 1);
-         c.printText("above");
-         c.locate(24, 80);
-         c.printText("X");
-       },
-       24,
-       80,
-       true,
-       {{23, "above"}, {24, repeat(' ', 79) + "X"}}},
-      {"the next character after wrap pending scrolls",
-       80,
-       [](Console& c) {
-         c.locate(24, 80);
-         c.printText("X");
-         c.printText("Y");
-       },
-       24,
-       2,
-       false,
-       {{23, repeat(' ', 79) + "X"}, {24, "Y"}}},
-      {"newLine with wrap pending scrolls and moves down as well",
-       80,
-       [](Console& c) {
-         c.locate(24, 80);
-         c.printText("X");
-         c.newLine();
-       },
-       24,
-       1,
-       false,
-       {{22, repeat(' ', 79) + "X"}, {23, ""}, {24, ""}}},
-      {"newLine on row 24 scrolls rows 1-24 only",
-       80,
-       [](Console& c) {
-         c.printText("top");
-         c.locate(2, 1);
-         c.printText("second");
-         c.locate(25, 1);
-         c.printText("bottom row");
-         c.locate(24, 1);
-         c.printText("last");
-         c.newLine();
-       },
-       24,
-       1,
-       false,
-       {{1, "second"}, {23, "last"}, {24, ""}, {25, "bottom row"}}},
-      {"long item on row 24 scrolls as it wraps",
-       80,
-       [](Console& c) {
-         c.locate(24, 61);
-         c.printText(digits(99));
-       },
-       24,
-       80,
-       false,
-       {{23, repeat(' ', 60) + digits(20)}, {24, digits(99).substr(20)}}},
-      {"long item ending in the last column of row 24 leaves wrap pending",
-       80,
-       [](Console& c) {
-         c.locate(24, 61);
-         c.printText(digits(100));
-       },
-       24,
-       80,
-       true,
-       {{23, repeat(' ', 60) + digits(20)}, {24, digits(100).substr(20)}}},
-      {"last column of row 25 goes to row 24 with wrap pending",
-       80,
-       [](Console& c) {
-         c.locate(25, 80);
-         c.printText("Z");
-       },
-       24,
-       80,
-       true,
-       {{24, ""}, {25, repeat(' ', 79) + "Z"}}},
-      {"writing on from row 25 scrolls and goes on at row 24",
-       80,
-       [](Console& c) {
-         c.locate(25, 70);
-         c.printText(digits(90));
-       },
-       24,
-       80,
-       false,
-       {{25, repeat(' ', 69) + digits(11)}, {23, ""}, {24, digits(90).substr(11)}}},
-      {"newLine from row 25 scrolls and goes to row 24",
-       80,
-       [](Console& c) {
-         c.locate(24, 1);
-         c.printText("x");
-         c.locate(25, 5);
-         c.newLine();
-       },
-       24,
-       1,
-       false,
-       {{23, "x"}, {24, ""}}},
-      {"an empty item writes nothing and keeps wrap pending",
-       80,
-       [](Console& c) {
-         c.locate(24, 80);
-         c.printText("X");
-         c.printText("");
-       },
-       24,
-       80,
-       true,
-       {{24, repeat(' ', 79) + "X"}}},
-      {"a number is one print item",
-       80,
-       [](Console& c) {
-         c.locate(3, 77);
-         c.printNumber(500);
-         c.printNumber(-5);
-       },
-       4,
-       9,
-       false,
-       {{3, ""}, {4, " 500 -5"}}},
-      {"control codes are glyphs",
-       40,
-       [](Console& c) { c.printText(std::string("a\r\nb\x13\x18\x1A\x07\x00z", 10)); },
-       1,
-       11,
-       false,
-       {{1, "a♪◙b‼↑→• z"}}},
-      {"printTab to a column left of the cursor goes to the next row",
-       80,
-       [](Console& c) {
-         c.locate(3, 30);
-         c.printTab(22);
-       },
-       4,
-       22,
-       false,
-       {}},
-      {"printTab(1) at column 1 writes nothing",
-       80,
-       [](Console& c) { c.printTab(1); },
-       1,
-       1,
-       false,
-       {}},
-      {"printTab beyond the width counts modulo the width",
-       80,
-       [](Console& c) {
-         c.locate(3, 5);
-         c.printTab(100);
-       },
-       3,
-       20,
-       false,
-       {}},
-      {"printTab outside 1-256 counts as 1",
-       80,
-       [](Console& c) {
-         c.locate(3, 5);
-         c.printTab(300);
-       },
-       4,
-       1,
-       false,
-       {}},
-      {"printTab(256) is still a column: the 16th of 80",
-       80,
-       [](Console& c) {
-         c.locate(3, 5);
-         c.printTab(256);
-       },
-       3,
-       16,
-       false,
-       {}},
-      {"printTab(257) counts as 1",
-       80,
-       [](Console& c) {
-         c.locate(3, 5);
-         c.printTab(257);
-       },
-       4,
-       1,
-       false,
-       {}},
-      {"printTab(0) counts as 1",
-       80,
-       [](Console& c) {
-         c.locate(3, 5);
-         c.printTab(0);
-       },
-       4,
-       1,
-       false,
-       {}},
-      {"printTab left of the cursor after wrap pending: the deferred move and the new line both "
-       "scroll",
-       80,
-       [](Console& c) {
-         c.locate(24, 80);
-         c.printText("X");
-         c.printTab(5);
-       },
-       24,
-       5,
-       false,
-       {{22, repeat(' ', 79) + "X"}, {23, ""}, {24, ""}}},
-      {"printTab to the last column with wrap pending writes nothing and keeps it",
-       80,
-       [](Console& c) {
-         c.locate(24, 80);
-         c.printText("X");
-         c.printTab(80);
-       },
-       24,
-       80,
-       true,
-       {{24, repeat(' ', 79) + "X"}}},
-      {"printTab to the cursor column writes nothing",
-       40,
-       [](Console& c) {
-         c.locate(3, 12);
-         c.printTab(12);
-       },
-       3,
-       12,
-       false,
-       {}},
-      {"printSpaces of the width writes nothing",
-       80,
-       [](Console& c) {
-         c.locate(3, 5);
-         c.printSpaces(80);
-       },
-       3,
-       5,
-       false,
-       {}},
-      {"printSpaces(44) writes 44 spaces",
-       80,
-       [](Console& c) { c.printSpaces(44); },
-       1,
-       45,
-       false,
-       {}},
-      {"printSpaces keeps the low 8 bits, then the rest by the width",
-       40,
-       [](Console& c) { c.printSpaces(300); },
-       1,
-       5,
-       false,
-       {}},
-      {"a run past the last column ends at column 1 of the next row",
-       80,
-       [](Console& c) {
-         c.locate(3, 70);
-         c.printSpaces(20);
-       },
-       4,
-       1,
-       false,
-       {}},
-      {"a run reaching the last column of row 24 leaves wrap pending",
-       80,
-       [](Console& c) {
-         c.locate(24, 71);
-         c.printSpaces(10);
-       },
-       24,
-       80,
-       true,
-       {}},
-      {"a run on row 25 stays on row 25",
-       80,
-       [](Console& c) {
-         c.locate(25, 10);
-         c.printSpaces(20);
-       },
-       25,
-       30,
-       false,
-       {}},
-      {"a run past the last column of row 25 goes to row 24 with wrap pending, nothing scrolls",
-       80,
-       [](Console& c) {
-         c.locate(23, 1);
-         c.printText("above");
-         c.locate(25, 1);
-         c.printText("row 25");
-         c.locate(25, 75);
-         c.printSpaces(10);
-       },
-       24,
-       80,
-       true,
-       {{23, "above"}, {24, ""}, {25, "row 25"}}},
-      {"a run after wrap pending scrolls first",
-       80,
-       [](Console& c) {
-         c.locate(24, 80);
-         c.printText("X");
-         c.printSpaces(3);
-       },
-       24,
-       4,
-       false,
-       {{23, repeat(' ', 79) + "X"}}},
+      {.name = "full 40-column line then newLine leaves a blank row",
+       .width = 40,
+       .steps = {text(repeat('A', 40)), newLine},
+       .then = {.cursor = {3, 1}, .rows = {{1, repeat('A', 40)}, {2, ""}}}},
+      {.name = "item that does not fit starts on the next row",
+       .steps = {locate(5, 60), text(repeat('B', 30))},
+       .then = {.cursor = {6, 31}, .rows = {{5, ""}, {6, repeat('B', 30)}}}},
+      {.name = "item longer than the width starts at the cursor and wraps",
+       .steps = {locate(5, 60), text(digits(100))},
+       .then = {.cursor = {6, 80},
+                .rows = {{5, fromColumn(60, digits(21))}, {6, digits(100).substr(21)}}}},
+      {.name = "item filling the line exactly fits",
+       .steps = {locate(5, 61), text(digits(20))},
+       .then = {.cursor = {6, 1}, .rows = {{5, fromColumn(61, digits(20))}}}},
+      {.name = "item as long as the width at column 2 starts on the next row",
+       .width = 40,
+       .steps = {locate(5, 2), text(digits(40))},
+       .then = {.cursor = {7, 1}, .rows = {{5, ""}, {6, digits(40)}}}},
+      {.name = "item that does not fit after wrap pending: the deferred move and the new line both "
+               "scroll",
+       .steps = {locate(24, 80), text("X"), text("YZ")},
+       .then = {.cursor = {24, 3}, .rows = {{22, fromColumn(80, "X")}, {23, ""}, {24, "YZ"}}}},
+      {.name = "last column of row 24 defers the move",
+       .steps = {locate(23, 1), text("above"), locate(24, 80), text("X")},
+       .then = {.cursor = {24, 80},
+                .wrapPending = true,
+                .rows = {{23, "above"}, {24, fromColumn(80, "X")}}}},
+      {.name = "the next character after wrap pending scrolls",
+       .steps = {locate(24, 80), text("X"), text("Y")},
+       .then = {.cursor = {24, 2}, .rows = {{23, fromColumn(80, "X")}, {24, "Y"}}}},
+      {.name = "newLine with wrap pending scrolls and moves down as well",
+       .steps = {locate(24, 80), text("X"), newLine},
+       .then = {.cursor = {24, 1}, .rows = {{22, fromColumn(80, "X")}, {23, ""}, {24, ""}}}},
+      {.name = "newLine on row 24 scrolls rows 1-24 only",
+       .steps = {text("top"), locate(2, 1), text("second"), locate(25, 1), text("bottom row"),
+                 locate(24, 1), text("last"), newLine},
+       .then = {.cursor = {24, 1},
+                .rows = {{1, "second"}, {23, "last"}, {24, ""}, {25, "bottom row"}}}},
+      {.name = "long item on row 24 scrolls as it wraps",
+       .steps = {locate(24, 61), text(digits(99))},
+       .then = {.cursor = {24, 80},
+                .rows = {{23, fromColumn(61, digits(20))}, {24, digits(99).substr(20)}}}},
+      {.name = "long item ending in the last column of row 24 leaves wrap pending",
+       .steps = {locate(24, 61), text(digits(100))},
+       .then = {.cursor = {24, 80},
+                .wrapPending = true,
+                .rows = {{23, fromColumn(61, digits(20))}, {24, digits(100).substr(20)}}}},
+      {.name = "last column of row 25 goes to row 24 with wrap pending",
+       .steps = {locate(25, 80), text("Z")},
+       .then = {.cursor = {24, 80},
+                .wrapPending = true,
+                .rows = {{24, ""}, {25, fromColumn(80, "Z")}}}},
+      {.name = "writing on from row 25 scrolls and goes on at row 24",
+       .steps = {locate(25, 70), text(digits(90))},
+       .then = {.cursor = {24, 80},
+                .rows = {{25, fromColumn(70, digits(11))}, {23, ""}, {24, digits(90).substr(11)}}}},
+      {.name = "newLine from row 25 scrolls and goes to row 24",
+       .steps = {locate(24, 1), text("x"), locate(25, 5), newLine},
+       .then = {.cursor = {24, 1}, .rows = {{23, "x"}, {24, ""}}}},
+      {.name = "an empty item writes nothing and keeps wrap pending",
+       .steps = {locate(24, 80), text("X"), text("")},
+       .then = {.cursor = {24, 80}, .wrapPending = true, .rows = {{24, fromColumn(80, "X")}}}},
+      {.name = "a number is one print item",
+       .steps = {locate(3, 77), number(500), number(-5)},
+       .then = {.cursor = {4, 9}, .rows = {{3, ""}, {4, " 500 -5"}}}},
+      {.name = "control codes are glyphs",
+       .width = 40,
+       .steps = {text(std::string("a\r\nb\x13\x18\x1A\x07\x00z", 10))},
+       .then = {.cursor = {1, 11}, .rows = {{1, "a♪◙b‼↑→• z"}}}},
+      {.name = "printTab to a column left of the cursor goes to the next row",
+       .steps = {locate(3, 30), tab(22)},
+       .then = {.cursor = {4, 22}}},
+      {.name = "printTab(1) at column 1 writes nothing",
+       .steps = {tab(1)},
+       .then = {.cursor = {1, 1}}},
+      {.name = "printTab beyond the width counts modulo the width",
+       .steps = {locate(3, 5), tab(100)},
+       .then = {.cursor = {3, 20}}},
+      {.name = "printTab outside 1-256 counts as 1",
+       .steps = {locate(3, 5), tab(300)},
+       .then = {.cursor = {4, 1}}},
+      {.name = "printTab(256) is still a column: the 16th of 80",
+       .steps = {locate(3, 5), tab(256)},
+       .then = {.cursor = {3, 16}}},
+      {.name = "printTab(257) counts as 1",
+       .steps = {locate(3, 5), tab(257)},
+       .then = {.cursor = {4, 1}}},
+      {.name = "printTab(0) counts as 1",
+       .steps = {locate(3, 5), tab(0)},
+       .then = {.cursor = {4, 1}}},
+      {.name = "printTab left of the cursor after wrap pending: the deferred move and the new line "
+               "both scroll",
+       .steps = {locate(24, 80), text("X"), tab(5)},
+       .then = {.cursor = {24, 5}, .rows = {{22, fromColumn(80, "X")}, {23, ""}, {24, ""}}}},
+      {.name = "printTab to the last column with wrap pending writes nothing and keeps it",
+       .steps = {locate(24, 80), text("X"), tab(80)},
+       .then = {.cursor = {24, 80}, .wrapPending = true, .rows = {{24, fromColumn(80, "X")}}}},
+      {.name = "printTab to the cursor column writes nothing",
+       .width = 40,
+       .steps = {locate(3, 12), tab(12)},
+       .then = {.cursor = {3, 12}}},
+      {.name = "printSpaces of the width writes nothing",
+       .steps = {locate(3, 5), spaces(80)},
+       .then = {.cursor = {3, 5}}},
+      {.name = "printSpaces(44) writes 44 spaces",
+       .steps = {spaces(44)},
+       .then = {.cursor = {1, 45}}},
+      {.name = "printSpaces keeps the low 8 bits, then the rest by the width",
+       .width = 40,
+       .steps = {spaces(300)},
+       .then = {.cursor = {1, 5}}},
+      {.name = "a run past the last column ends at column 1 of the next row",
+       .steps = {locate(3, 70), spaces(20)},
+       .then = {.cursor = {4, 1}}},
+      {.name = "a run reaching the last column of row 24 leaves wrap pending",
+       .steps = {locate(24, 71), spaces(10)},
+       .then = {.cursor = {24, 80}, .wrapPending = true}},
+      {.name = "a run on row 25 stays on row 25",
+       .steps = {locate(25, 10), spaces(20)},
+       .then = {.cursor = {25, 30}}},
+      {.name =
+           "a run past the last column of row 25 goes to row 24 with wrap pending, nothing scrolls",
+       .steps = {locate(23, 1), text("above"), locate(25, 1), text("row 25"), locate(25, 75),
+                 spaces(10)},
+       .then = {.cursor = {24, 80},
+                .wrapPending = true,
+                .rows = {{23, "above"}, {24, ""}, {25, "row 25"}}}},
+      {.name = "a run after wrap pending scrolls first",
+       .steps = {locate(24, 80), text("X"), spaces(3)},
+       .then = {.cursor = {24, 4}, .rows = {{23, fromColumn(80, "X")}}}},
   };
   for (const PrintCase& c : cases) {
     SCOPED_TRACE(c.name);
     Console fresh{host};
     fresh.setTextMode();
     fresh.setWidth(static_cast<Number>(c.width));
-    c.act(fresh);
+    for (const Step& step : c.steps) step(fresh);
     const ConsoleScreen& s = fresh.screen();
-    EXPECT_EQ(s.cursorRow, c.row);
-    EXPECT_EQ(s.cursorColumn, c.column);
-    EXPECT_EQ(s.wrapPending, c.wrapPending);
-    for (const auto& [r, text] : c.rows) EXPECT_EQ(screenRow(s, r), text) << "row " << r;
+    EXPECT_EQ(s.cursorRow, c.then.cursor.row);
+    EXPECT_EQ(s.cursorColumn, c.then.cursor.column);
+    EXPECT_EQ(s.wrapPending, c.then.wrapPending);
+    for (const auto& [r, text] : c.then.rows) EXPECT_EQ(screenRow(s, r), text) << "row " << r;
   }
 }
 

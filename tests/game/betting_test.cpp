@@ -7,6 +7,7 @@
 
 #include "frontend/headless/headless_host.h"
 #include "game/game_run.h"
+#include "support/notes.h"
 #include "support/screen_dump.h"
 
 namespace zr::game {
@@ -40,14 +41,7 @@ class BettingRound : public ::testing::Test {
     }
   }
 
-  // Beeps started so far: 800 Hz (divisor 1492) for 4.5 clock ticks.
-  int beeps() const {
-    int count = 0;
-    for (const StartedNote& n : console.sound().startedNotes()) {
-      if (n.note == Note{1492, 144, 0}) ++count;
-    }
-    return count;
-  }
+  int beeps() const { return zr::testing::beepCount(console.sound()); }
 
   frontend::HeadlessHost host;
   Console console{host};

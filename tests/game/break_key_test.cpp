@@ -114,7 +114,7 @@ TEST(BreakKeyTrap, TheHandlerBeepsAndTouchesNothingElse) {
   frontend::HeadlessHost host;
   Console console(host);
   breakKeyHandler(console);
-  EXPECT_EQ(testing::beepCount(console), 1);
+  EXPECT_EQ(testing::beepCount(console.sound()), 1);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include "frontend/headless/headless_host.h"
 #include "game/game_run.h"
 #include "support/headless_console.h"
+#include "support/pc_timer.h"
 #include "support/screen_dump.h"
 
 namespace zr::game {
 namespace {
 
 namespace keys = zr::testing::keys;
+namespace pc = zr::testing::pc;
 
 constexpr Micros kSecond = 1'000'000;
 
@@ -50,7 +52,7 @@ class CashScreen : public ::testing::Test, protected CashScreenSetUp {
     console.playMusic("MF");  // waits until whatever is queued has started
     std::vector<int> hertz;
     for (const StartedNote& n : console.sound().startedNotes()) {
-      hertz.push_back(static_cast<int>(1'193'182 / n.note.divisor));
+      hertz.push_back(static_cast<int>(pc::kTimerHz / n.note.divisor));
     }
     return hertz;
   }
@@ -59,7 +61,7 @@ class CashScreen : public ::testing::Test, protected CashScreenSetUp {
 // The rising sweep (200 to 400 Hz by 20) then the falling one (400 to 200 Hz by 10) for every
 // player, as the timer's divisors give the frequencies back in whole hertz.
 std::vector<int> expectedSweeps(int players) {
-  const auto back = [](int f) { return static_cast<int>(1'193'182 / (1'193'182 / f)); };
+  const auto back = [](int f) { return static_cast<int>(pc::kTimerHz / pc::divisorFor(f)); };
   std::vector<int> hertz;
   for (int p = 1; p <= players; ++p) {
     for (int f = 200; f <= 400; f += 20) hertz.push_back(back(f));

@@ -1,13 +1,9 @@
 #pragma once
 // Running the whole program in virtual time with scripted keys, for the game's end-to-end tests.
 
-#include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <optional>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "console/console.h"
 #include "frontend/headless/headless_host.h"
@@ -15,6 +11,7 @@
 #include "game/main_loop.h"
 #include "support/headless_console.h"
 #include "support/keys.h"
+#include "support/notes.h"
 
 namespace zr::testing {
 
@@ -51,22 +48,6 @@ class ScriptedHost : public frontend::HeadlessHost {
   std::function<void(const ScreenState&)> watch_;
 };
 
-// The note a beep plays.
-inline Note beepNote() {
-  frontend::HeadlessHost host;
-  Console console(host);
-  console.beep();
-  return console.sound().startedNotes().back().note;
-}
-
-// How many beeps the console has played.
-inline int beepCount(const Console& console) {
-  const Note beep = beepNote();
-  const std::vector<StartedNote> started = console.sound().startedNotes();
-  return static_cast<int>(std::count_if(started.begin(), started.end(),
-                                        [&](const StartedNote& s) { return s.note == beep; }));
-}
-
 // One run of the program on a game record the test can look into.
 struct GameRun : ConsoleOn<ScriptedHost> {
   explicit GameRun(Micros timeOfDay = frontend::HeadlessHost::kNoon) : ConsoleOn(timeOfDay) {}
@@ -82,7 +63,7 @@ struct GameRun : ConsoleOn<ScriptedHost> {
     }
   }
 
-  int beeps() const { return beepCount(console); }
+  int beeps() const { return beepCount(console.sound()); }
 
   game::Game game{console, {}};
 };

@@ -74,7 +74,7 @@ TEST(StartUp, BindsTheFunctionKeysAndTrapsCtrlBreak) {
   EXPECT_EQ(console.readKey(), "");
   console.pressKey(keys::ctrlBreak);
   EXPECT_EQ(console.readKey(), "");  // consumed by the trap, whose handler runs here
-  EXPECT_EQ(testing::beepCount(console), 1);
+  EXPECT_EQ(testing::beepCount(console.sound()), 1);
 }
 
 // A record as a game in progress leaves it.

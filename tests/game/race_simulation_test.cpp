@@ -14,6 +14,7 @@
 #include "frontend/headless/headless_host.h"
 #include "game/main_loop.h"
 #include "race/horse_sprites.h"
+#include "support/pc_timer.h"
 #include "support/race_pictures.h"
 
 namespace zr::game {
@@ -75,7 +76,7 @@ class Race : public ::testing::Test {
   int hoofbeats() const {
     const std::vector<StartedNote> started = console.sound().startedNotes();
     return static_cast<int>(std::count_if(started.begin(), started.end(), [](const StartedNote& n) {
-      return n.note.divisor == 1'193'182 / 500;
+      return n.note.divisor == zr::testing::pc::divisorFor(500);
     }));
   }
 

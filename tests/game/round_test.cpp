@@ -77,17 +77,6 @@ struct Cue {
   std::vector<KeyPress> presses;
 };
 
-// Handed notes: those started and those still waiting (the queue's list begins with the playing
-// one, which is also the last started).
-std::vector<Note> handedNotes(const Console& console) {
-  std::vector<Note> notes;
-  for (const StartedNote& s : console.sound().startedNotes()) notes.push_back(s.note);
-  const std::vector<Note> queued = console.sound().queuedNotes();
-  const bool playing = !notes.empty() && !queued.empty() && queued.front() == notes.back();
-  notes.insert(notes.end(), queued.begin() + (playing ? 1 : 0), queued.end());
-  return notes;
-}
-
 // A drawn race step as the picture shows it: the positions drawn and the notes handed so far.
 struct RaceStep {
   int race;  // 1 for the first race of the run
@@ -131,7 +120,7 @@ struct Round : GameRun {
       if (!inRace) ++races;
       steps.push_back({races,
                        {s.horsePos[0], s.horsePos[1], s.horsePos[2], s.horsePos[3], s.horsePos[4]},
-                       handedNotes(console).size()});
+                       testing::notesHanded(console.sound()).size()});
       if (onRaceStep) onRaceStep(static_cast<int>(steps.size()));
     }
     inRace = raceStep;
@@ -231,15 +220,15 @@ TEST(Round, WithSoundOffOnlyTheBeepsSoundAndEveryWaitKeepsItsLength) {
       if (p.content.find("ECCEZIONALE") != std::string::npos) break;
     }
     spans.push_back(span);
-    notes.push_back(handedNotes(run.console));
+    notes.push_back(testing::notesHanded(run.console.sound()));
   }
   const std::vector<Picture>& on = spans[0];
   const std::vector<Picture>& off = spans[1];
 
   // Sound off: the one beep of the refused horse and nothing else.
-  EXPECT_EQ(notes[1], std::vector<Note>{testing::beepNote()});
+  EXPECT_EQ(notes[1], std::vector<Note>{testing::kBeep});
   ASSERT_FALSE(notes[0].empty());
-  EXPECT_EQ(notes[0].front(), testing::beepNote());
+  EXPECT_EQ(notes[0].front(), testing::kBeep);
   EXPECT_GT(notes[0].size(), 200u);
 
   // The same pictures in the same order; with sound on the cleared ending screen also shows while
@@ -378,7 +367,7 @@ TEST(Round, TheSoundsOfARaceASettlementAndACashScreenAreTheirEffectsNoteForNote)
                               kEndOfRaceTune, farewellTones(), kAllBrokeTune}) {
     expected.insert(expected.end(), effect.begin(), effect.end());
   }
-  EXPECT_EQ(shown(handedNotes(run.console)), shown(expected));
+  EXPECT_EQ(shown(testing::notesHanded(run.console.sound())), shown(expected));
 }
 
 struct RaceKeyCase {

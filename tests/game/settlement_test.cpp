@@ -11,6 +11,7 @@
 #include "console/pacing.h"
 #include "frontend/headless/headless_host.h"
 #include "game/game_run.h"
+#include "support/notes.h"
 #include "support/screen_dump.h"
 
 namespace zr::game {
@@ -37,15 +38,6 @@ class WatchedHost : public frontend::HeadlessHost {
  private:
   std::function<void()> watch_;
 };
-
-// Tones and notes handed to the sound layer so far: started ones and those still waiting (the
-// queue's list begins with the playing one, which is also the last started).
-std::size_t notesHanded(const Console& console) {
-  const std::vector<StartedNote> started = console.sound().startedNotes();
-  const std::vector<Note> queued = console.sound().queuedNotes();
-  const bool playing = !started.empty() && !queued.empty() && queued.front() == started.back().note;
-  return started.size() + queued.size() - (playing ? 1 : 0);
-}
 
 // A player as the betting round leaves it: the stake already taken from the bank.
 struct Bet {
@@ -100,9 +92,10 @@ struct SettlementSetUp {
     }
     host.watchSleeps([this] {
       const ScreenState& screen = console.screen();
-      moments.push_back({host.now(), notesHanded(console), screen.mode, screen.width,
-                         testing::screenRow(screen, 7), testing::screenRow(screen, 13),
-                         testing::screenRow(screen, 15), screen.cell(1, 1).attribute});
+      moments.push_back({host.now(), testing::notesHanded(console.sound()).size(), screen.mode,
+                         screen.width, testing::screenRow(screen, 7),
+                         testing::screenRow(screen, 13), testing::screenRow(screen, 15),
+                         screen.cell(1, 1).attribute});
       if (onSleep) onSleep(screen);
     });
   }

@@ -98,7 +98,7 @@ TEST_F(SilentSpeaker, EachBeepHoldsTheGameEightClockTicks) {
   }
   const auto played = console.sound().startedNotes();
   ASSERT_EQ(played.size(), 12u);
-  for (const StartedNote& note : played) EXPECT_EQ(note.note, (Note{1492, 144, 0}));
+  for (const StartedNote& note : played) EXPECT_EQ(note.note, testing::kBeep);
 }
 
 TEST_F(SilentSpeaker, EveryRaceStepLastsEightClockTicksAndItsHoofbeatsStartAsItEnds) {

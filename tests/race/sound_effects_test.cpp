@@ -9,6 +9,7 @@
 
 #include "frontend/headless/headless_host.h"
 #include "support/notes.h"
+#include "support/pc_timer.h"
 
 namespace zr::race {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::uint16_t kPause = sound::kSilentDivisor;
 // A tone as the effect asks for it: the timer's divisor for the frequency and the length in sound
 // ticks (clock ticks x 32, rounded).
 Note tone(int hertz, std::uint32_t soundTicks) {
-  return Note{static_cast<std::uint16_t>(1'193'182 / hertz), soundTicks, 0};
+  return Note{zr::testing::pc::divisorFor(hertz), soundTicks, 0};
 }
 
 // A note of a music string: it sounds for its length less one eighth, then is silent.

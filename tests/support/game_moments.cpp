@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -15,14 +17,16 @@
 #include "game/main_loop.h"
 #include "game/race_simulation.h"
 #include "game/settlement.h"
+#include "support/notes.h"
+#include "support/pc_timer.h"
 
 namespace zr::testing {
 
 namespace {
 
 // The notes that tell the moments apart, as the player queues them.
-constexpr std::uint16_t kHoofbeatHigh = 1'193'182 / 500;
-constexpr std::uint16_t kHoofbeatLow = 1'193'182 / 200;
+constexpr std::uint16_t kHoofbeatHigh = pc::divisorFor(500);
+constexpr std::uint16_t kHoofbeatLow = pc::divisorFor(200);
 constexpr int kHoofbeatsOfTwoSteps = 4;
 constexpr Note kTunesLastNote{753, 1020, 145};       // the long G that ends the winner's tune
 constexpr std::uint16_t kFarewellsLastTone = 32248;  // 37 Hz, after the four runs
@@ -31,17 +35,6 @@ constexpr auto kWatchInterval = std::chrono::milliseconds(2);
 
 bool hoofbeat(const Note& note) {
   return note.divisor == kHoofbeatHigh || note.divisor == kHoofbeatLow;
-}
-
-// Started or still waiting: every note the player has been given since the log began.
-std::vector<Note> notesGiven(const NotePlayer& player) {
-  std::vector<Note> notes;
-  for (const StartedNote& started : player.started()) notes.push_back(started.note);
-  const std::vector<Note> queued = player.queued();
-  // The first of the queue is the playing note, already in the log.
-  const auto waiting = queued.end() - static_cast<std::ptrdiff_t>(player.waiting());
-  notes.insert(notes.end(), waiting, queued.end());
-  return notes;
 }
 
 std::chrono::steady_clock::time_point now() {
@@ -114,7 +107,7 @@ void MomentPlay::finished(Console& console) {
     case Moment::farewellOnAFullQueue: {  // the last tone queued: the queue let the game go
       const SoundState& sound = console.sound();
       const std::lock_guard lock(sound.mutex);
-      const std::vector<Note> notes = notesGiven(sound.player);
+      const std::vector<Note> notes = notesHanded(sound.player);
       past = std::any_of(notes.begin(), notes.end(),
                          [](const Note& n) { return n.divisor == kFarewellsLastTone; });
       break;
@@ -131,7 +124,7 @@ bool MomentPlay::reachedNow() const {
   const SoundState& sound = console_->sound();
   const std::lock_guard lock(sound.mutex);
   const NotePlayer& player = sound.player;
-  const std::vector<Note> notes = notesGiven(player);
+  const std::vector<Note> notes = notesHanded(player);
   switch (moment_) {
     case Moment::raceUnderWay:
       return std::count_if(notes.begin(), notes.end(), hoofbeat) >= kHoofbeatsOfTwoSteps;
@@ -177,6 +170,17 @@ int closeWindowAt(Moment moment, Ending& ending, std::ostream& errors) {
   closer.join();
   ending.pastTheMoment = play.pastTheMoment();
   return status;
+}
+
+void exitUnlessEndedAtTheMoment(Moment moment, const Ending& ending, std::string_view when) {
+  if (!ending.requested) {
+    std::cerr << "the game never got " << describe(moment) << '\n';
+    std::exit(101);
+  }
+  if (ending.pastTheMoment) {
+    std::cerr << "the game had got past the moment when " << when << '\n';
+    std::exit(102);
+  }
 }
 
 void blockTerminalSignals() {

@@ -62,6 +62,23 @@ struct Ending {
   bool pastTheMoment = false;
 };
 
+// The fault tests' runs, each a death test's child: the audio drives they are run with, and how
+// long a run may take before it counts as a hang (SIGALRM then ends it).
+struct AudioDrive {
+  const char* name;
+  const char* driver;  // SDL_AUDIODRIVER: none names no driver, so there is no device
+  const char* errors;  // what the run says on standard error (once a terminal is back), as a regex
+};
+inline constexpr AudioDrive kAudioDrives[] = {
+    {"the dummy audio device", "dummy", "^$"},
+    {"no audio device", "none", "^zembo-race: no audio device \\(.*\\); playing in silence\n$"},
+};
+inline constexpr unsigned kHangSeconds = 20;
+
+// In the child, once the run is over: exits with 101 when the game never got to the moment and with
+// 102 when it had got past it `when` the end came ("the window closed"); returns otherwise.
+void exitUnlessEndedAtTheMoment(Moment moment, const Ending& ending, std::string_view when);
+
 // Opens the window on the drivers the environment names, plays the game from just before the
 // moment and closes the window (SDL_QUIT, which a window manager's close becomes) once the game is
 // there. Returns the window's exit status, or -1 when it could not open (the reason on `errors`).

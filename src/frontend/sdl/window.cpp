@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "frontend/common/run_rules.h"
 #include "frontend/posix/quiet_stderr.h"
 #include "frontend/sdl/audio.h"
 
@@ -22,6 +23,15 @@ int largestFittingScale(int usableWidth, int usableHeight) {
 
 void dropLogMessage(void*, int, SDL_LogPriority, const char*) {}
 
+// SDL_QUIT comes from a close of the window, or from requestQuit, which sets its status first.
+void endAtQuitEvent(RunRules& rules, int quitStatus) {
+  if (quitStatus >= 0) {
+    rules.quitAsked(quitStatus);
+  } else {
+    rules.closed();
+  }
+}
+
 constexpr const char* kNoFullscreen =
     "no window manager to make the window fullscreen; playing in a window";
 
@@ -34,6 +44,20 @@ int automaticScale(int usableWidth, int usableHeight) {
 int fittingScale(int requested, int usableWidth, int usableHeight) {
   return std::min(requested, largestFittingScale(usableWidth, usableHeight));
 }
+
+struct WindowFrontEnd::RunState {
+  explicit RunState(std::ostream& errorStream) : errors(errorStream) {}
+
+  std::ostream& errors;
+  AudioOutput audio;
+  KeyTranslator keys;
+  RunRules rules;
+  ScreenState shown;
+  Frame frame;
+  Frame onScreen;
+  Phase lastPhase;
+  bool redraw = true;
+};
 
 WindowFrontEnd::WindowFrontEnd() : host_([this] { wakeDrawing(); }) {}
 
@@ -143,8 +167,12 @@ void WindowFrontEnd::windowLost() {
   // Inside the Xlib call that failed. SDL's X11 code does not expect its calls to fail (it reads
   // replies that never came), so nothing returns into it: the program ends here, as a close would.
   quietStretch_.reset();  // the line that says so must be seen
-  if (endAtLoss_ != nullptr) {
-    (*endAtLoss_)();  // ends the program's thread and the sound, and says why
+  if (running_ != nullptr) {
+    RunRules closing = running_->rules;
+    endAtQuitEvent(closing, quitStatus_);
+    statusAtLoss_ = closing.status();
+    endRun(*running_);
+    running_->errors << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
   } else {
     std::cerr << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
   }
@@ -177,143 +205,128 @@ bool WindowFrontEnd::matchRealSize() {
 
 int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   Console console(host_);
-  AudioOutput audio;
-  std::string audioError;
-  {
-    const QuietStretch quiet(*this);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      audioError = SDL_GetError();
-    } else if (!audio.open(console, audioError)) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-  }
-  console.useAudioDevice(audio.isOpen());
-  if (!audio.isOpen()) {
-    errors << "zembo-race: no audio device (" << audioError << "); playing in silence\n"
-           << std::flush;
-  }
-  audio.start();
-
+  RunState run(errors);
+  startAudio(console, run);
   host_.start(console, program, errors, [this](ProgramEnd end) {
     SDL_Event event{};
     event.type = endedEvent_;
     event.user.code = static_cast<Sint32>(end);
     SDL_PushEvent(&event);
   });
-  const auto finish = [&] {
-    host_.stop();
-    const QuietStretch quiet(*this);
-    audio.close();
-  };
 
-  KeyTranslator keys;
-  ScreenState shown;
-  Frame frame;
-  Frame onScreen;
-  Phase lastPhase = phaseAt(host_.now());
-  bool redraw = true;
-  bool waitingForKey = false;  // a usage error is shown: any key ends the program
-  bool programRunning = true;
-  bool quit = quitStatus_ >= 0;
-  int status = 0;
+  run.lastPhase = phaseAt(host_.now());
+  if (quitStatus_ >= 0) run.rules.quitAsked(quitStatus_);
   // Only this thread makes X calls: a loss while the program runs comes inside one of them here.
-  const std::function<void()> endAtLoss = [&] {
-    statusAtLoss_ = quitStatus_ >= 0 ? quitStatus_.load() : waitingForKey ? 1 : 0;
-    finish();
-    errors << "zembo-race: " << kWindowLostMessage << '\n' << std::flush;
-  };
-  endAtLoss_ = &endAtLoss;
+  running_ = &run;
+  while (!run.rules.done()) {
+    handleEvents(run);
+    if (run.rules.done()) break;
+    draw(run);
+  }
+  running_ = nullptr;
 
-  const auto deliver = [&] {
-    for (const KeyPress& press : keys.takePresses()) {
-      if (waitingForKey) {
-        quit = true;
-        status = 1;
-      } else if (programRunning) {
-        host_.press(press);
-      }
-    }
-  };
-  const auto handle = [&](const SDL_Event& event) {
-    if (event.type == SDL_QUIT) {
-      quit = true;
-      status = waitingForKey ? 1 : 0;
-    } else if (event.type == wakeEvent_) {
-      wakePending_ = false;
-    } else if (event.type == endedEvent_) {
-      programRunning = false;
-      if (static_cast<ProgramEnd>(event.user.code) == ProgramEnd::usageError) {
-        waitingForKey = true;
-      } else {
-        quit = true;
-      }
-    } else if (event.type == SDL_WINDOWEVENT) {
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          keys.reset();
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          redraw = true;
-          break;
-        default:
-          break;
-      }
-    } else if (event.type == SDL_RENDER_DEVICE_RESET) {
-      display_->reset();
-      redraw = true;
-    } else if (event.type == SDL_RENDER_TARGETS_RESET) {
-      redraw = true;
-    } else if (keys.feed(event) == KeyTranslator::Command::toggleFullscreen) {
-      if (toggleFullscreen() && !toldNoFullscreen_) {
-        errors << "zembo-race: " << kNoFullscreen << '\n' << std::flush;
-        toldNoFullscreen_ = true;
-      }
-      redraw = true;
-    }
-    deliver();
-  };
+  if (quitStatus_ >= 0) run.rules.quitAsked(quitStatus_);
+  statusAtLoss_ = run.rules.status();
+  endRun(run);
+  return run.rules.status();
+}
 
-  while (!quit) {
-    // Sleep until an event arrives or the next blink or cursor phase the screen shows is due.
-    SDL_Event event;
-    int got = 0;
-    if (const auto turn = nextPhaseChange(host_.now(), phaseUse(shown))) {
-      const auto wait = (*turn - host_.now() + 999) / 1000 + 1;
-      got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<Micros>(1, wait)));
-    } else {
-      got = SDL_WaitEvent(&event);
-    }
-    while (got != 0 && !quit) {
-      handle(event);
-      got = SDL_PollEvent(&event);
-    }
-    keys.endOfBatch();
-    if (quit) break;
-
-    const bool changed = host_.take(shown);
-    const Phase phase = phaseAt(host_.now());
-    if (changed || redraw || phase != lastPhase) {
-      renderFrame(shown, phase, frame);
-      // Draw only what looks different: the same screen published again, or a phase turning where
-      // nothing blinks, costs no drawing.
-      if (redraw || frame != onScreen) {
-        display_->show(frame, redraw);
-        std::swap(frame, onScreen);
-      }
-      redraw = false;
-      lastPhase = phase;
+void WindowFrontEnd::startAudio(Console& console, RunState& run) {
+  std::string audioError;
+  {
+    const QuietStretch quiet(*this);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audioError = SDL_GetError();
+    } else if (!run.audio.open(console, audioError)) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
+  console.useAudioDevice(run.audio.isOpen());
+  if (!run.audio.isOpen()) {
+    run.errors << "zembo-race: no audio device (" << audioError << "); playing in silence\n"
+               << std::flush;
+  }
+  run.audio.start();
+}
 
-  endAtLoss_ = nullptr;
-  if (quitStatus_ >= 0) status = quitStatus_;
-  statusAtLoss_ = status;
-  finish();
-  return status;
+void WindowFrontEnd::endRun(RunState& run) {
+  host_.stop();
+  const QuietStretch quiet(*this);
+  run.audio.close();
+}
+
+void WindowFrontEnd::handleEvents(RunState& run) {
+  SDL_Event event;
+  int got = 0;
+  if (const auto turn = nextPhaseChange(host_.now(), phaseUse(run.shown))) {
+    const auto wait = (*turn - host_.now() + 999) / 1000 + 1;
+    got = SDL_WaitEventTimeout(&event, static_cast<int>(std::max<Micros>(1, wait)));
+  } else {
+    got = SDL_WaitEvent(&event);
+  }
+  while (got != 0 && !run.rules.done()) {
+    handle(event, run);
+    deliverKeys(run);
+    got = SDL_PollEvent(&event);
+  }
+  run.keys.endOfBatch();
+}
+
+void WindowFrontEnd::handle(const SDL_Event& event, RunState& run) {
+  if (event.type == SDL_QUIT) {
+    endAtQuitEvent(run.rules, quitStatus_);
+  } else if (event.type == wakeEvent_) {
+    wakePending_ = false;
+  } else if (event.type == endedEvent_) {
+    run.rules.programEnded(static_cast<ProgramEnd>(event.user.code));
+  } else if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        run.keys.reset();
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        run.redraw = true;
+        break;
+      default:
+        break;
+    }
+  } else if (event.type == SDL_RENDER_DEVICE_RESET) {
+    display_->reset();
+    run.redraw = true;
+  } else if (event.type == SDL_RENDER_TARGETS_RESET) {
+    run.redraw = true;
+  } else if (run.keys.feed(event) == KeyTranslator::Command::toggleFullscreen) {
+    if (toggleFullscreen() && !toldNoFullscreen_) {
+      run.errors << "zembo-race: " << kNoFullscreen << '\n' << std::flush;
+      toldNoFullscreen_ = true;
+    }
+    run.redraw = true;
+  }
+}
+
+void WindowFrontEnd::deliverKeys(RunState& run) {
+  for (const KeyPress& press : run.keys.takePresses()) {
+    if (run.rules.keyForProgram()) host_.press(press);
+  }
+}
+
+void WindowFrontEnd::draw(RunState& run) {
+  const bool changed = host_.take(run.shown);
+  const Phase phase = phaseAt(host_.now());
+  if (!changed && !run.redraw && phase == run.lastPhase) return;
+  renderFrame(run.shown, phase, run.frame);
+  // Draw only what looks different: the same screen published again, or a phase turning where
+  // nothing blinks, costs no drawing.
+  if (run.redraw || run.frame != run.onScreen) {
+    display_->show(run.frame, run.redraw);
+    std::swap(run.frame, run.onScreen);
+  }
+  run.redraw = false;
+  run.lastPhase = phase;
 }
 
 }  // namespace zr::frontend

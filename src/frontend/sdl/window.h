@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -82,6 +81,20 @@ class WindowFrontEnd {
     WindowFrontEnd& front_;
   };
 
+  // One run's audio output, keys, screens and rules (window.cpp).
+  struct RunState;
+  // Opens the audio device for the console, or says why the program plays in silence.
+  void startAudio(Console& console, RunState& run);
+  // Sleeps until an event arrives or the next blink or cursor phase the screen shows is due, then
+  // handles every event that has come, until the run is done.
+  void handleEvents(RunState& run);
+  void handle(const SDL_Event& event, RunState& run);
+  void deliverKeys(RunState& run);
+  // Draws the screen the program published last, when it or the phase changed or the window asks.
+  void draw(RunState& run);
+  // Stops the program's thread, then the sound.
+  void endRun(RunState& run);
+
   void wakeDrawing();
   [[noreturn]] void windowLost();
   // Switches fullscreen on or off; true when a switch on had to be undone.
@@ -104,9 +117,9 @@ class WindowFrontEnd {
   std::atomic<bool> sdlReady_{false};
   std::atomic<bool> wakePending_{false};
   std::atomic<int> quitStatus_{-1};
-  // When the window is destroyed from outside or the display goes away: run()'s way to end the
-  // program's thread and the sound first, and the status to exit with.
-  const std::function<void()>* endAtLoss_ = nullptr;
+  // When the window is destroyed from outside or the display goes away: the run to end first (its
+  // program's thread and sound), and the status to exit with otherwise.
+  RunState* running_ = nullptr;
   int statusAtLoss_ = 0;
 };
 

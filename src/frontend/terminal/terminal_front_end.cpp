@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frontend/common/cga_look.h"
+#include "frontend/common/run_rules.h"
 #include "frontend/common/threaded_host.h"
 #include "frontend/posix/quiet_stderr.h"
 #include "frontend/posix/self_pipe.h"
@@ -76,7 +77,7 @@ class Loop {
   std::atomic<bool> wakePending_{false};
   std::atomic<int> programEnd_{-1};  // a ProgramEnd once the program's thread ended
   ThreadedHost host_;
-  TerminalRun run_;
+  RunRules rules_;
   TerminalInput input_;
   TerminalWriter writer_;
   std::unique_ptr<ScreenState> shown_;
@@ -112,19 +113,19 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   unblockSignals(kTerminalSignals);
 
   blinkOn_ = phaseAt(host_.now()).blinkOn;
-  while (!run_.done()) {
+  while (!rules_.done()) {
     waitForSomething();
     takeSignals();
-    if (run_.done()) break;
+    if (rules_.done()) break;
     readInput();
     deliver(input_.flush(host_.now()));
-    if (run_.done()) break;
+    if (rules_.done()) break;
     if ((fds_[2].revents & POLLIN) != 0) {
       wakePending_ = false;
       wake_.drain();
     }
-    if (const int end = programEnd_.load(); end >= 0 && run_.programRunning()) {
-      run_.programEnded(static_cast<ProgramEnd>(end));
+    if (const int end = programEnd_.load(); end >= 0 && rules_.programRunning()) {
+      rules_.programEnded(static_cast<ProgramEnd>(end));
     }
     if (host_.take(*shown_)) frameStale_ = true;
     show();
@@ -138,7 +139,7 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
     const QuietStandardError quiet(!options.verbose);
     audio.close();
   }
-  return run_.status();
+  return rules_.status();
 }
 
 void Loop::waitForSomething() {
@@ -159,7 +160,7 @@ void Loop::takeSignals() {
   while (const auto signal = signals_.next()) {
     switch (meaningOf(*signal)) {
       case SignalMeaning::end:
-        run_.signalled(*signal);
+        rules_.signalled(*signal);
         return;
       case SignalMeaning::stop:
         session_.suspend();
@@ -195,13 +196,13 @@ void Loop::readInput() {
   if (n > 0) {
     deliver(input_.feed({bytes, static_cast<std::size_t>(n)}, host_.now()));
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    run_.hungUp();  // readable with nothing to read: the terminal is gone
+    rules_.signalled(SIGHUP);  // readable with nothing to read: the terminal is gone
   }
 }
 
 void Loop::deliver(const std::vector<KeyPress>& presses) {
   for (const KeyPress& press : presses) {
-    if (run_.keyForProgram()) host_.press(press);
+    if (rules_.keyForProgram()) host_.press(press);
   }
 }
 
@@ -218,7 +219,7 @@ void Loop::show() {
   writeNeeded_ = false;
   out_.clear();
   writer_.update(frame_, blinkOn, out_);
-  if (!out_.empty() && !session_.write(out_)) run_.hungUp();
+  if (!out_.empty() && !session_.write(out_)) rules_.signalled(SIGHUP);  // the terminal is gone
 }
 
 }  // namespace

@@ -25,41 +25,6 @@ SignalMeaning meaningOf(int signal) {
   }
 }
 
-bool TerminalRun::keyForProgram() {
-  if (done()) return false;
-  if (waitingForKey_) {
-    finish(1);
-    return false;
-  }
-  return running_;
-}
-
-void TerminalRun::programEnded(ProgramEnd end) {
-  if (!running_) return;
-  running_ = false;
-  switch (end) {
-    case ProgramEnd::usageError:
-      waitingForKey_ = true;
-      break;
-    case ProgramEnd::finished:
-    case ProgramEnd::ended:
-      finish(0);
-      break;
-  }
-}
-
-void TerminalRun::signalled(int signal) {
-  finish(128 + signal);
-}
-
-void TerminalRun::hungUp() {
-  finish(128 + SIGHUP);
-}
-
-void TerminalRun::finish(int status) {
-  if (!status_) status_ = status;
-}
-
 int pollTimeout(Micros now, std::optional<Micros> due) {
   if (!due) return -1;
   if (*due <= now) return 0;

@@ -13,23 +13,25 @@ ProgramEnd WebFrontEnd::run(const Program& program, std::ostream& errors, int ru
   for (int run = 0; runs == 0 || run < runs; ++run) {
     if (run > 0) {
       page_.showNotice(end == ProgramEnd::usageError ? EndNotice::afterError : EndNotice::ended);
-      host_.waitForWake();
+      while (!rules_.nextRunAsked()) host_.waitForWake();
       page_.showNotice(EndNotice::none);
     }
     Console console(host_);
     console.useAudioDevice(audioRunning_ && audioFlowing_);
     console.batchEmptyPolls(kEmptyPollBatch);
     console_ = &console;
+    rules_.runStarted();
     end = runProgramGuarded(console, program, errors);
     console_ = nullptr;
+    rules_.programEnded(end);
   }
   return end;
 }
 
 void WebFrontEnd::deliver(const KeyPress& press) {
-  if (console_ != nullptr) {
+  if (rules_.keyForProgram()) {
     console_->pressKey(press);  // wakes the sleep
-  } else {
+  } else if (rules_.nextRunAsked()) {
     host_.wake();  // between runs: the next run starts
   }
 }
@@ -48,7 +50,8 @@ bool WebFrontEnd::keyUp(const DomKey& key) {
 }
 
 void WebFrontEnd::click() {
-  if (console_ == nullptr) host_.wake();
+  rules_.clicked();
+  if (rules_.nextRunAsked()) host_.wake();
 }
 
 void WebFrontEnd::audioRunning(bool running) {
@@ -65,7 +68,7 @@ void WebFrontEnd::setFlowing(bool flowing) {
 
 void WebFrontEnd::followSpeaker() {
   if (console_ == nullptr || !audioRunning_ || audioFlowing_) return;
-  if (!console_->sound().queuedNotes().empty()) {
+  if (console_->speakerBusy()) {
     speakerLastBusy_ = page_.now();
     setFlowing(true);
   }
@@ -78,7 +81,7 @@ void WebFrontEnd::renderAudio(float* out, std::size_t frames, int sampleRate) {
     std::fill(out, out + frames, 0.0F);
   }
   const Micros now = page_.now();
-  if (console_ != nullptr && !console_->sound().queuedNotes().empty()) {
+  if (console_ != nullptr && console_->speakerBusy()) {
     speakerLastBusy_ = now;
   } else if (now - speakerLastBusy_ >= kIdleAudio) {
     setFlowing(false);

@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "frontend/common/program_run.h"
+#include "frontend/common/run_rules.h"
 #include "frontend/web/dom_keys.h"
 #include "frontend/web/page.h"
 #include "frontend/web/web_host.h"
@@ -59,7 +60,8 @@ class WebFrontEnd {
   Page& page_;
   WebHost host_;
   DomKeyTranslator keys_;
-  Console* console_ = nullptr;  // while a run goes on
+  RunRules rules_{RunRules::AfterEnd::runAgain};
+  Console* console_ = nullptr;  // while a run goes on: whenever the rules say the program runs
   bool audioRunning_ = false;
   bool audioFlowing_ = false;
   Micros speakerLastBusy_ = 0;

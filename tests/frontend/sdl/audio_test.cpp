@@ -7,9 +7,12 @@
 
 #include "frontend/headless/headless_host.h"
 #include "support/headless_console.h"
+#include "support/pc_timer.h"
 
 namespace zr::frontend {
 namespace {
+
+constexpr double kTimerHz = static_cast<double>(zr::testing::pc::kTimerHz);
 
 class SdlAudio : public ::testing::Test {
  protected:
@@ -82,8 +85,8 @@ TEST_F(SdlAudio, CallbackPlaysAQueuedToneAtItsFrequencyForItsLength) {
       }
     }
     ASSERT_LT(first, last) << name;
-    // The length: the duration's sound ticks (32 per clock tick) of 2048 / 1193182 s each.
-    const double expected = std::round(c.duration * 32) * 2048.0 / 1193182.0;
+    // The length: the duration's sound ticks (32 per clock tick) of 2048 timer counts each.
+    const double expected = std::round(c.duration * 32) * 2048.0 / kTimerHz;
     EXPECT_NEAR((last - first) / rate, expected, 0.002) << name;
     EXPECT_LT(first / rate, 0.002) << name;  // it starts with the next buffer
 
@@ -100,8 +103,8 @@ TEST_F(SdlAudio, CallbackPlaysAQueuedToneAtItsFrequencyForItsLength) {
     ASSERT_GT(crossings, 10) << name;
     const double measured =
         (crossings - 1) * rate / static_cast<double>(lastCrossing - firstCrossing);
-    const double divisor = std::floor(1193182.0 / c.frequency);
-    EXPECT_NEAR(measured, 1193182.0 / divisor, 1.0) << name;
+    const double divisor = std::floor(kTimerHz / c.frequency);
+    EXPECT_NEAR(measured, kTimerHz / divisor, 1.0) << name;
   }
   audio.close();
 }

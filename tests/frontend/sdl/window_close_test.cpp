@@ -15,18 +15,6 @@
 namespace zr::testing {
 namespace {
 
-constexpr unsigned kHangSeconds = 20;
-
-struct AudioDrive {
-  const char* name;
-  const char* driver;  // SDL_AUDIODRIVER: none names no driver, so there is no device
-  const char* errors;  // what the run says on standard error, as a regular expression
-};
-constexpr AudioDrive kDrives[] = {
-    {"the dummy audio device", "dummy", "^$"},
-    {"no audio device", "none", "^zembo-race: no audio device \\(.*\\); playing in silence\n$"},
-};
-
 // In the death test's child: the run, then the exit as the program's entry would make it.
 [[noreturn]] void closeTheWindowAt(Moment moment, const AudioDrive& drive) {
   alarm(kHangSeconds);
@@ -38,19 +26,12 @@ constexpr AudioDrive kDrives[] = {
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   Ending ending;
   const int status = closeWindowAt(moment, ending, std::cerr);
-  if (!ending.requested) {
-    std::cerr << "the game never got " << describe(moment) << '\n';
-    std::exit(101);
-  }
-  if (ending.pastTheMoment) {
-    std::cerr << "the game had got past the moment when the window closed\n";
-    std::exit(102);
-  }
+  exitUnlessEndedAtTheMoment(moment, ending, "the window closed");
   std::exit(status);
 }
 
 void expectTheCloseEndsTheProgram(Moment moment) {
-  for (const AudioDrive& drive : kDrives) {
+  for (const AudioDrive& drive : kAudioDrives) {
     EXPECT_EXIT(closeTheWindowAt(moment, drive), ::testing::ExitedWithCode(0), drive.errors)
         << "window closed " << describe(moment) << ", " << drive.name
         << " (a hang ends with SIGALRM after " << kHangSeconds << " s)";

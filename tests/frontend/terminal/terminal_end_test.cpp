@@ -19,18 +19,6 @@
 namespace zr::testing {
 namespace {
 
-constexpr unsigned kHangSeconds = 20;
-
-struct AudioDrive {
-  const char* name;
-  const char* driver;  // SDL_AUDIODRIVER: none names no driver, so there is no device
-  const char* errors;  // what the run says on standard error once the terminal is back
-};
-constexpr AudioDrive kDrives[] = {
-    {"the dummy audio device", "dummy", "^$"},
-    {"no audio device", "none", "^zembo-race: no audio device \\(.*\\); playing in silence\n$"},
-};
-
 // Reads and drops what the program writes to the terminal, as a terminal would show it.
 void drain(int master) {
   char bytes[4096];
@@ -53,14 +41,7 @@ void drain(int master) {
   Ending ending;
   const int status =
       terminateTerminalAt(moment, {.openAudio = true, .verbose = false}, ending, std::cerr);
-  if (!ending.requested) {
-    std::cerr << "the game never got " << describe(moment) << '\n';
-    std::exit(101);
-  }
-  if (ending.pastTheMoment) {
-    std::cerr << "the game had got past the moment when SIGTERM came\n";
-    std::exit(102);
-  }
+  exitUnlessEndedAtTheMoment(moment, ending, "SIGTERM came");
   if (!sameModes(pty.modes(), found)) {
     std::cerr << "the terminal's modes were not given back\n";
     std::exit(104);
@@ -69,7 +50,7 @@ void drain(int master) {
 }
 
 void expectSigtermEndsTheProgram(Moment moment) {
-  for (const AudioDrive& drive : kDrives) {
+  for (const AudioDrive& drive : kAudioDrives) {
     EXPECT_EXIT(terminateTheTerminalAt(moment, drive), ::testing::ExitedWithCode(128 + SIGTERM),
                 drive.errors)
         << "SIGTERM " << describe(moment) << ", " << drive.name
