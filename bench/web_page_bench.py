@@ -87,7 +87,8 @@ def main(page_dir):
     try:
         chrome.send('Network.enable')
         chrome.send('Network.setCacheDisabled', {'cacheDisabled': True})
-        chrome.send('Network.setBypassServiceWorker', {'bypass': True})  # every load from the server
+        # Every load from the server, past the page's service worker.
+        chrome.send('Network.setBypassServiceWorker', {'bypass': True})
         loads = []
         for _ in range(LOADS):
             chrome.open(server.url + '?%d' % time.monotonic_ns())

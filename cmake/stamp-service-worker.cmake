@@ -5,7 +5,7 @@
 #   cmake -DSOURCE=sw.js -DOUTPUT=page/sw.js -DPAGE_DIR=page "-DFILES=index.html;..." -P this file
 
 set(digests "")
-foreach(file ${FILES} )
+foreach(file ${FILES})
   file(SHA256 ${PAGE_DIR}/${file} digest)
   string(APPEND digests "${file} ${digest}\n")
 endforeach()

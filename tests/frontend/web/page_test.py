@@ -441,8 +441,9 @@ def run(page_dir, shots):
         shot('ended')
         check('the page shows the game has ended', True)
         notice = chrome.evaluate("document.getElementById('notice').innerText")
-        check('the end notice in Italian', notice ==
-              'Il gioco \u00e8 finito. Premi un tasto o fai clic per giocare di nuovo.', repr(notice))
+        check('the end notice in Italian',
+              notice == 'Il gioco \u00e8 finito. Premi un tasto o fai clic per giocare di nuovo.',
+              repr(notice))
         chrome.key(' ')
         chrome.wait_for("!document.body.classList.contains('ended')", 10)
         wait_text(chrome, 'Premi un tasto per iniziare.')

@@ -99,15 +99,15 @@ var zrPage = (function () {
       return 'il file ' + WASM_FILE + ' non si trova sul server (errore 404).';
     }
     if (error && error.status) {
-      return 'il server ha risposto con l\u2019errore ' + error.status + ' alla richiesta del file ' +
-          WASM_FILE + '.';
+      return 'il server ha risposto con l\u2019errore ' + error.status +
+          ' alla richiesta del file ' + WASM_FILE + '.';
     }
     if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError) {
       return 'il file ' + WASM_FILE + ' \u00e8 danneggiato o non \u00e8 di questa versione della ' +
           'pagina.';
     }
-    return 'la rete si \u00e8 interrotta durante il caricamento. Controlla la connessione e ricarica ' +
-        'la pagina.';
+    return 'la rete si \u00e8 interrotta durante il caricamento. Controlla la connessione e ' +
+        'ricarica la pagina.';
   }
   // The response again, its body counted as it streams, so that the page shows the progress while
   // the browser compiles what has arrived.
@@ -136,7 +136,8 @@ var zrPage = (function () {
   // The module's loader: fetches and compiles the program, then hands it to the module. On a
   // failure the program never starts and the page says why.
   function instantiateWasm(imports, receiveInstance) {
-    fetch(new URL(WASM_FILE, scriptUrl).href, { credentials: 'same-origin' }).then(function (response) {
+    var url = new URL(WASM_FILE, scriptUrl).href;
+    fetch(url, { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) {
         var failed = new Error('HTTP ' + response.status);
         failed.status = response.status;
@@ -331,7 +332,8 @@ var zrPage = (function () {
     // developers, and goes to the console only).
     Module.onAbort = function () {
       if (!stopped) {
-        stop('Il gioco si \u00e8 fermato per un errore interno. Ricarica la pagina per ricominciare.');
+        stop('Il gioco si \u00e8 fermato per un errore interno. Ricarica la pagina per ' +
+             'ricominciare.');
       }
     };
     canvas = document.getElementById('screen');
