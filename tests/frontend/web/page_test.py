@@ -6,13 +6,14 @@ progress, the picture's shape and surround, the keys the page keeps from the bro
 flows after the first key, and that the page logs no error; then reloads the page in the middle of
 a race and checks that the new run starts clean. Then the page as an installed app: its manifest
 and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
-reload with the server stopped and no network; the page where service workers are refused; and
-the sentences of a page whose program cannot be loaded.
+reload with the server stopped and no network; the loading's progress on a slow network; the page
+where service workers are refused; and the sentences of a page whose program cannot be loaded.
 
 usage: page_test.py PAGE_DIR [SCREENSHOT_DIR]"""
 
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -259,6 +260,44 @@ def installed_and_offline(chrome, check, page_dir, shot):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def loading_progress(chrome, check, page_dir, shot):
+    """On a slow network (500 kB/s) the page shows the program's bytes arriving, of the total,
+    before its first picture."""
+    size = os.path.getsize(os.path.join(page_dir, WASM))
+    server = PageServer(page_dir)
+    identifier = chrome.run_before_every_document("""
+      window.zrLoadingTexts = [];
+      new MutationObserver(() => {
+        const loading = document.getElementById('loading');
+        const text = loading && loading.textContent;
+        if (text && text !== zrLoadingTexts[zrLoadingTexts.length - 1]) zrLoadingTexts.push(text);
+      }).observe(document, { subtree: true, childList: true, characterData: true });""")
+    chrome.send('Network.enable')
+    chrome.send('Network.emulateNetworkConditions',
+                {'offline': False, 'latency': 0, 'downloadThroughput': 500000,
+                 'uploadThroughput': -1})
+    try:
+        chrome.open(server.url)
+        chrome.wait_for('window.zrLoadingTexts && zrLoadingTexts.some(t => / kB di /.test(t))')
+        shot('loading')
+        wait_first_picture(chrome)
+        texts = chrome.evaluate('zrLoadingTexts')
+        counts = [re.fullmatch(r'Caricamento di ZEMBO RACE\u2026 ([\d.]+) kB di ([\d.]+) kB', t)
+                  for t in texts]
+        counts = [(m.group(1), m.group(2)) for m in counts if m]
+        partial = [c for c in counts if c[0] != c[1]]
+        check('loading: the bytes shown arriving, of the total',
+              len(partial) >= 2 and all(c[1] == kilobytes(size)[:-3] for c in counts) and
+              counts[-1] == (kilobytes(size)[:-3],) * 2,
+              '%d texts: %s' % (len(texts), ' | '.join(texts[:3] + ['...'] + texts[-2:])))
+    finally:
+        chrome.send('Network.emulateNetworkConditions',
+                    {'offline': False, 'latency': 0, 'downloadThroughput': -1,
+                     'uploadThroughput': -1})
+        chrome.forget_script(identifier)
+        server.close()
+
+
 def without_workers(chrome, check, page_dir):
     """Where the browser refuses service workers (as a private window may, throwing on the very
     question), the page plays all the same."""
@@ -461,6 +500,7 @@ def run(page_dir, shots):
         offline_start = time.monotonic()
         installed_and_offline(chrome, check, page_dir, shot)
         print('page test: the offline run took %.1f s' % (time.monotonic() - offline_start))
+        loading_progress(chrome, check, page_dir, shot)
         without_workers(chrome, check, page_dir)
         load_failures(chrome, check, page_dir, shot)
     except AssertionError as e:

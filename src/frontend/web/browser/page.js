@@ -73,7 +73,7 @@ var zrPage = (function () {
   }
   function showLoading(text) {
     var loading = document.getElementById('loading');
-    if (loading) loading.textContent = text;
+    if (loading && loading.textContent !== text) loading.textContent = text;
   }
   // The bytes arrived of the total the server announced (a compressed transfer announces fewer
   // than arrive: then only the bytes).
