@@ -334,6 +334,9 @@ LOAD_FAILURES = [
     ('the network gone', {WASM: (None, b'')}, None,
      'Non \u00e8 stato possibile caricare il gioco: la rete si \u00e8 interrotta durante il '
      'caricamento. Controlla la connessione e ricarica la pagina.'),
+    ('a missing script', {'zembo-race.js': (404, b'')}, None,
+     'Non \u00e8 stato possibile caricare il gioco: il file zembo-race.js non \u00e8 arrivato dal '
+     'server. Controlla la connessione e ricarica la pagina.'),
     ('no WebAssembly', {}, 'delete window.WebAssembly;',
      'Non \u00e8 stato possibile caricare il gioco: questo browser non esegue WebAssembly. Apri '
      'la pagina con un browser recente.'),
@@ -348,8 +351,8 @@ def load_failures(chrome, check, page_dir, shot):
         identifier = chrome.run_before_every_document(script) if script else None
         try:
             chrome.open(server.url)
-            shown = chrome.wait_for('window.Module && Module.zrStopped && '
-                                    "document.getElementById('loading').innerText", timeout=30)
+            shown = chrome.wait_for("document.body && document.body.classList.contains('stopped') "
+                                    "&& document.getElementById('loading').innerText", timeout=30)
             shot('failed-' + case.replace(' ', '-'))
             check('load failure, %s: the sentence shown' % case, shown == sentence, repr(shown))
             text = chrome.evaluate('document.body.innerText')

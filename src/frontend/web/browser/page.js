@@ -85,7 +85,6 @@ var zrPage = (function () {
   }
   function stop(sentence) {
     stopped = true;
-    Module.zrStopped = sentence;
     showLoading(sentence);
     document.body.classList.remove('running');
     document.body.classList.add('stopped');
