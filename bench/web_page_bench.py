@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Figures of the browser page (prints them; checks nothing): the sizes of its static files, the
-time from opening the page to its first title picture in headless Chromium, and the CPU time
-Chromium's renderer spends on the page while the game waits at the main menu, over 10 s.
+time from opening the page to its first title picture in headless Chromium, from the server and
+from the service worker's cache, and the CPU time Chromium's renderer spends on the page while the
+game waits at the main menu, over 10 s.
 
 usage: web_page_bench.py [PAGE_DIR]   (default build/web/page; build it with the web preset)"""
 
@@ -86,6 +87,8 @@ def main(page_dir):
     try:
         chrome.send('Network.enable')
         chrome.send('Network.setCacheDisabled', {'cacheDisabled': True})
+        # Every load from the server, past the page's service worker.
+        chrome.send('Network.setBypassServiceWorker', {'bypass': True})
         loads = []
         for _ in range(LOADS):
             chrome.open(server.url + '?%d' % time.monotonic_ns())
@@ -94,6 +97,20 @@ def main(page_dir):
         print('first title picture after opening the page (ms, %d loads, no cache): '
               'median %.0f, min %.0f, max %.0f' % (LOADS, statistics.median(loads), min(loads),
                                                    max(loads)))
+
+        # The same, the page's files kept by its service worker (as with no network).
+        chrome.send('Network.setBypassServiceWorker', {'bypass': False})
+        chrome.evaluate('navigator.serviceWorker.ready.then(() => { window.zrKept = true; })')
+        chrome.wait_for('window.zrKept', timeout=30)
+        loads = []
+        served = 0
+        for _ in range(LOADS):
+            chrome.open(server.url + '?%d' % time.monotonic_ns())
+            loads.append(chrome.wait_for('window.Module && Module.zrFirstPictureAt', timeout=30))
+            served += chrome.evaluate('navigator.serviceWorker.controller ? 1 : 0')
+        print('first title picture from the service worker\'s cache (ms, %d loads, %d served by '
+              'it): median %.0f, min %.0f, max %.0f' % (LOADS, served, statistics.median(loads),
+                                                        min(loads), max(loads)))
 
         chrome.key(' ')  # to the menu, which blinks while it waits; the audio starts
         chrome.wait_for("Module.zrAudio && Module.zrAudio.context.state === 'running'", 10)

@@ -9,12 +9,8 @@ set(ZR_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
   "Where the program goes below the prefix: bin, or games for a Debian package")
 set(ZR_ICON_SIZES 16 32 48 64 128 256)  # the hicolor sizes; multiples of the icon's 16 pixels
 
-# The icon tool's pieces, a library so that their tests link it.
-zr_folder_library(zr_tools tools/icon)
-target_link_libraries(zr_tools PUBLIC zr_console zr_race zr_frontend_headless zr_frontend_common)
-
-# The icon is drawn at build time by our own tool: no image is committed. (A browser build
-# returns before this file: tools/pack-web packs its page.)
+# The icon is drawn at build time by our own tool (its pieces, zr_tools, are in CMakeLists.txt): no
+# image is committed. (A browser build returns before this file and draws the page's icons itself.)
 add_executable(zr_icongen tools/icongen.cpp)
 target_link_libraries(zr_icongen PRIVATE zr_tools zr_warnings zr_sanitizers)
 set(zr_icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)

@@ -1,7 +1,8 @@
 # The browser build (Emscripten): the page, made of static files in ${CMAKE_BINARY_DIR}/page
-# (index.html, zembo-race.js, zembo-race.wasm), and with ZR_BUILD_TESTS a strong part of the test
-# suite and the game-trace program, run under node. Included by CMakeLists.txt after the portable
-# libraries; no SDL, no POSIX pieces, no outside libraries.
+# (index.html, zembo-race.js, zembo-race.wasm, the web app manifest, its icons and the service
+# worker), and with ZR_BUILD_TESTS a strong part of the test suite and the game-trace program, run
+# under node. Included by CMakeLists.txt after the portable libraries; no SDL, no POSIX pieces, no
+# outside libraries.
 
 # Debian's emcc finds the parser of its JavaScript optimiser (acorn) only through NODE_PATH: every
 # link gets it, however the build is started.
@@ -28,11 +29,55 @@ target_link_options(zembo-race-page PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[_main,_malloc]
   --pre-js ${ZR_PAGE_SOURCES}/page.js)
 set_property(TARGET zembo-race-page APPEND PROPERTY LINK_DEPENDS ${ZR_PAGE_SOURCES}/page.js)
-# The page itself is a file of ours, copied beside the script (no generated HTML).
-add_custom_command(OUTPUT ${ZR_PAGE_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${ZR_PAGE_SOURCES}/index.html ${ZR_PAGE_DIR}/index.html
-  DEPENDS ${ZR_PAGE_SOURCES}/index.html)
-add_custom_target(zembo-race-page-html ALL DEPENDS ${ZR_PAGE_DIR}/index.html)
+# The page itself and its manifest are files of ours, copied beside the script (no generated HTML).
+set(zr_page_static index.html manifest.webmanifest)
+foreach(file ${zr_page_static})
+  add_custom_command(OUTPUT ${ZR_PAGE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZR_PAGE_SOURCES}/${file} ${ZR_PAGE_DIR}/${file}
+    DEPENDS ${ZR_PAGE_SOURCES}/${file})
+  list(APPEND zr_page_static_outputs ${ZR_PAGE_DIR}/${file})
+endforeach()
+add_custom_target(zembo-race-page-html ALL DEPENDS ${zr_page_static_outputs})
+
+# The icons the manifest names, drawn by the icon tool built for node and run there at build time:
+# the browser build needs no native compiler, and no image is committed. (node runs the build's
+# programs without its fetch, which would take the .wasm file's path for a URL.)
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 zr_node)
+set(zr_node_run ${zr_node} --no-experimental-fetch)
+add_executable(zr_icongen tools/icongen.cpp)
+target_link_libraries(zr_icongen PRIVATE zr_tools zr_warnings)
+target_link_options(zr_icongen PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+set(zr_page_icon_sizes 192 512)
+set(zr_icon_dir ${CMAKE_BINARY_DIR}/icons)
+set(zr_page_icons)
+set(zr_icon_copies)
+foreach(size ${zr_page_icon_sizes})
+  list(APPEND zr_page_icons ${ZR_PAGE_DIR}/icon-${size}.png)
+  list(APPEND zr_icon_copies COMMAND ${CMAKE_COMMAND} -E copy
+    ${zr_icon_dir}/hicolor/${size}x${size}/apps/zembo-race.png ${ZR_PAGE_DIR}/icon-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${zr_page_icons}
+  COMMAND ${zr_node_run} $<TARGET_FILE:zr_icongen> ${zr_icon_dir} zembo-race ${zr_page_icon_sizes}
+  ${zr_icon_copies}
+  DEPENDS zr_icongen VERBATIM COMMENT "Drawing the page's icons")
+add_custom_target(zembo-race-page-icons ALL DEPENDS ${zr_page_icons})
+
+# The service worker keeps the page's files for play with no network. Its cache is named after a
+# hash of those files, so that every new build's worker replaces the cache of the one before.
+set(zr_page_cached index.html zembo-race.js zembo-race.wasm manifest.webmanifest)
+foreach(size ${zr_page_icon_sizes})
+  list(APPEND zr_page_cached icon-${size}.png)
+endforeach()
+list(TRANSFORM zr_page_cached PREPEND ${ZR_PAGE_DIR}/ OUTPUT_VARIABLE zr_page_cached_paths)
+add_custom_command(OUTPUT ${ZR_PAGE_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${ZR_PAGE_SOURCES}/sw.js -DOUTPUT=${ZR_PAGE_DIR}/sw.js
+    "-DFILES=${zr_page_cached}" -DPAGE_DIR=${ZR_PAGE_DIR}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/stamp-service-worker.cmake
+  DEPENDS ${ZR_PAGE_SOURCES}/sw.js ${CMAKE_CURRENT_SOURCE_DIR}/cmake/stamp-service-worker.cmake
+    ${zr_page_cached_paths} zembo-race-page
+  VERBATIM COMMENT "Naming the service worker's cache after the page's files")
+add_custom_target(zembo-race-page-worker ALL DEPENDS ${ZR_PAGE_DIR}/sw.js)
+add_dependencies(zembo-race-page-worker zembo-race-page zembo-race-page-html zembo-race-page-icons)
 
 if(ZR_BUILD_TESTS)
   enable_testing()
@@ -43,9 +88,7 @@ if(ZR_BUILD_TESTS)
   set(ZR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
   add_subdirectory(${ZR_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-  # node runs the build's output; its fetch would take the .wasm file's path for a URL.
-  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 zr_node)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${zr_node} --no-experimental-fetch)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${zr_node_run})
 
   # The number texts, the text and graphics screens, the note player and renderer, whole games in
   # virtual time (the soak included), the run rules, the page's host, canvas and keys: one program,

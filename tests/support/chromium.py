@@ -1,11 +1,14 @@
 """Headless Chromium driven over the DevTools protocol, for the page's end-to-end test and its
-benchmark: serves the page's static files on 127.0.0.1, opens it, types keys as a person would,
-and reads the canvas back as the CGA frame it shows (colour numbers), with the text of its cells.
+benchmark: serves the page's static files on 127.0.0.1 (at the root or below a folder, with chosen
+files answered otherwise, and stoppable), opens it, types keys as a person would, takes the network
+away, and reads the canvas back as the CGA frame it shows (colour numbers), with the text of its
+cells.
 
 Needs Debian's chromium and python3-websocket; nothing else."""
 
 import functools
 import http.server
+import io
 import json
 import os
 import re
@@ -36,21 +39,56 @@ SURROUND_LINES = 10
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
+                      '.wasm': 'application/wasm', '.js': 'text/javascript',
+                      '.webmanifest': 'application/manifest+json'}
+
+    def __init__(self, *args, prefix='/', replies=None, **kwargs):
+        self.prefix = prefix
+        self.replies = replies or {}
+        super().__init__(*args, **kwargs)
+
+    def _file_name(self):
+        """The request's path below the served folder, or None when it is outside it."""
+        path = self.path.split('?', 1)[0].split('#', 1)[0]
+        if not path.startswith(self.prefix):
+            return None
+        return path[len(self.prefix):]
+
+    def send_head(self):
+        name = self._file_name()
+        if name is None:
+            self.send_error(404)
+            return None
+        if name in self.replies:
+            status, body = self.replies[name]
+            if status is None:  # the connection dropped before any answer
+                self.close_connection = True
+                return None
+            self.send_response(status)
+            self.send_header('Content-Type', 'application/octet-stream')
+            self.send_header('Content-Length', str(len(body)))
+            self.end_headers()
+            return io.BytesIO(body)
+        self.path = '/' + name
+        return super().send_head()
 
     def log_message(self, *args):
         pass
 
 
 class PageServer:
-    """The page's folder over HTTP on 127.0.0.1, on a free port, in a thread of its own."""
+    """The page's folder over HTTP on 127.0.0.1, on a free port, in a thread of its own: at `prefix`
+    (a path ending in /), with the files named in `replies` answered by (status, body) instead, or
+    by a dropped connection where the status is None."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
+    def __init__(self, folder, prefix='/', replies=None):
+        handler = functools.partial(_QuietHandler, directory=folder, prefix=prefix,
+                                    replies=replies)
         socketserver.TCPServer.allow_reuse_address = True
         self.server = socketserver.ThreadingTCPServer(('127.0.0.1', 0), handler)
         self.server.daemon_threads = True
-        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        self.origin = 'http://127.0.0.1:%d' % self.server.server_address[1]
+        self.url = self.origin + prefix
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
@@ -159,6 +197,26 @@ class Chromium:
 
     def open(self, url):
         self.send('Page.navigate', {'url': url})
+
+    def set_offline(self, offline):
+        """Takes the page's network away (as a phone in flight mode) or gives it back: its
+        requests fail, and navigator.onLine says so (a newer Chromium sets that apart)."""
+        conditions = {'offline': offline, 'latency': 0, 'downloadThroughput': -1,
+                      'uploadThroughput': -1}
+        self.send('Network.enable')
+        self.send('Network.emulateNetworkConditions', conditions)
+        try:
+            self.send('Network.overrideNetworkState', conditions)
+        except RuntimeError:
+            pass  # an older Chromium, whose emulateNetworkConditions did both
+
+    def run_before_every_document(self, source):
+        """Runs `source` before the page's own scripts in every document opened from now on;
+        returns the id that forget_script takes."""
+        return self.send('Page.addScriptToEvaluateOnNewDocument', {'source': source})['identifier']
+
+    def forget_script(self, identifier):
+        self.send('Page.removeScriptToEvaluateOnNewDocument', {'identifier': identifier})
 
     def reload(self, timeout=30):
         """Reloads the page and returns once the new document has loaded."""

@@ -1,21 +1,29 @@
 #!/usr/bin/python3
 """The page end to end in headless Chromium: serves the built page on 127.0.0.1, plays through the
 title, the menu, the instructions, a whole betting round, the race, the settlement, the cash screen,
-Esc at the menu and the restart, reading every screen back from the canvas; checks the picture's
-shape and surround, the keys the page keeps from the browser, that sound flows after the first key,
-and that the page logs no error; then reloads the page in the middle of a race and checks that the
-new run starts clean.
+Esc at the menu and the restart, reading every screen back from the canvas; checks the loading's
+progress, the picture's shape and surround, the keys the page keeps from the browser, that sound
+flows after the first key, and that the page logs no error; then reloads the page in the middle of
+a race and checks that the new run starts clean. Then the page as an installed app: its manifest
+and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
+reload with the server stopped and no network; the loading's progress on a slow network; the page
+where service workers are refused; and the sentences of a page whose program cannot be loaded.
 
 usage: page_test.py PAGE_DIR [SCREENSHOT_DIR]"""
 
+import json
 import os
+import re
+import shutil
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 from support.chromium import Chromium, PageServer  # noqa: E402
 
 LIGHT_GREEN, BLACK = 10, 0
+WASM = 'zembo-race.wasm'
 
 
 class Check:
@@ -113,6 +121,250 @@ def reload_mid_race(chrome, check, shot):
     check('reload: nothing logged as an error', not errors, '; '.join(errors))
 
 
+def kilobytes(size):
+    """A size as the page says it: whole kB, thousands marked with a point."""
+    return format(int(size / 1024 + 0.5), ',').replace(',', '.') + ' kB'
+
+
+def check_loading(chrome, check, page_dir):
+    """After the first picture: the page counted the program's bytes up to its size, and said so."""
+    size = os.path.getsize(os.path.join(page_dir, WASM))
+    loaded = chrome.evaluate('Module.zrLoaded')
+    check('loading: the program\'s bytes counted up to its size',
+          loaded == {'loaded': size, 'total': size}, str(loaded))
+    text = chrome.evaluate("document.getElementById('loading').textContent")
+    expected = 'Caricamento di ZEMBO RACE\u2026 %s di %s' % (kilobytes(size), kilobytes(size))
+    check('loading: the bytes arrived of the total said', text == expected, repr(text))
+    check('the page marked not to be translated',
+          chrome.evaluate("document.documentElement.getAttribute('translate')") == 'no')
+
+
+def wait_worker_ready(chrome):
+    chrome.evaluate('navigator.serviceWorker.ready.then(r => { window.zrWorkerScope = r.scope; })')
+    return chrome.wait_for('window.zrWorkerScope', timeout=30)
+
+
+def page_caches(chrome):
+    return sorted(chrome.evaluate('caches.keys()', await_promise=True))
+
+
+def check_manifest(chrome, check, server):
+    """The manifest linked from the page, its icons PNGs of their sizes, nothing that keeps the
+    page from installing."""
+    manifest = chrome.send('Page.getAppManifest')
+    check('manifest: linked from the page, read without errors',
+          manifest.get('url') == server.url + 'manifest.webmanifest' and not manifest.get('errors'),
+          '%s %s' % (manifest.get('url'), manifest.get('errors')))
+    data = json.loads(manifest.get('data') or '{}')
+    check('manifest: names, display, colours',
+          data.get('name') == 'ZEMBO RACE' and data.get('short_name') == 'Zembo Race' and
+          data.get('display') in ('standalone', 'fullscreen') and
+          bool(data.get('theme_color')) and bool(data.get('background_color')), str(data))
+    icons = {icon['sizes']: icon for icon in data.get('icons', [])}
+    check('manifest: PNG icons of 192 and 512 pixels',
+          sorted(icons) == ['192x192', '512x512'] and
+          all(icon['type'] == 'image/png' for icon in icons.values()), str(icons))
+    for sizes, icon in sorted(icons.items()):
+        shown = chrome.evaluate("""new Promise(done => {
+          const image = new Image();
+          image.onload = () => done([image.naturalWidth, image.naturalHeight]);
+          image.onerror = () => done(null);
+          image.src = %s;
+        })""" % json.dumps(icon['src']), await_promise=True)
+        side = int(sizes.split('x')[0])
+        check('manifest: %s loads as a %s picture' % (icon['src'], sizes), shown == [side, side],
+              str(shown))
+    errors = chrome.send('Page.getInstallabilityErrors').get('installabilityErrors')
+    check('the page can be installed', errors == [], str(errors))
+
+
+def new_build(folder):
+    """Makes the page in `folder` look like the next build: another page, another worker."""
+    with open(os.path.join(folder, 'index.html')) as f:
+        page = f.read()
+    with open(os.path.join(folder, 'index.html'), 'w') as f:
+        f.write(page.replace('</body>', '<!-- the next build -->\n</body>', 1))
+    with open(os.path.join(folder, 'sw.js')) as f:
+        worker = f.read()
+    with open(os.path.join(folder, 'sw.js'), 'w') as f:
+        f.write(worker.replace("var BUILD = '", "var BUILD = 'next-", 1))
+
+
+def shows_next_build(chrome):
+    return 'the next build' in chrome.evaluate('document.documentElement.outerHTML')
+
+
+def installed_and_offline(chrome, check, page_dir, shot):
+    """The page from a sub-path: the worker ready, a reload served by it; a new build of the page
+    put on the server replaces the cache and is the one the next load shows; then, with the server
+    stopped and the network taken away, a reload still reaches the title."""
+    folder = tempfile.mkdtemp(prefix='zr-page-')
+    shutil.copytree(page_dir, folder, dirs_exist_ok=True)
+    server = PageServer(folder, prefix='/games/zr/')
+    try:
+        chrome.open(server.url)
+        wait_first_picture(chrome)
+        scope = wait_worker_ready(chrome)
+        check('offline: the worker ready at the sub-path', scope == server.url, scope)
+        check_manifest(chrome, check, server)
+        first_caches = page_caches(chrome)
+        check('offline: one cache, of this folder', len(first_caches) == 1 and
+              first_caches[0].startswith('zembo-race ' + server.url + ' '), str(first_caches))
+
+        chrome.reload()
+        wait_first_picture(chrome)
+        check('offline: the reload served by the worker',
+              chrome.evaluate('!!navigator.serviceWorker.controller'))
+        wait_text(chrome, 'Premi un tasto per iniziare.')
+
+        # The next build on the server: the page the worker serves finds the new worker, which
+        # takes over once that page has loaded; the old cache goes.
+        new_build(folder)
+        chrome.reload()
+        wait_first_picture(chrome)
+        check('offline: the old build shown while the new one installs',
+              not shows_next_build(chrome))
+        deadline = time.monotonic() + 30
+        caches = page_caches(chrome)
+        while (caches == first_caches or len(caches) != 1) and time.monotonic() < deadline:
+            time.sleep(0.1)
+            caches = page_caches(chrome)
+        check('offline: the new build\'s cache in place of the old one',
+              len(caches) == 1 and caches != first_caches and ' next-' in caches[0],
+              '%s then %s' % (first_caches, caches))
+        chrome.reload()
+        wait_first_picture(chrome)
+        check('offline: the next load is the new build', shows_next_build(chrome))
+
+        # A file the worker does not keep, asked of the network: the server would answer 404.
+        probe = "fetch('not-kept.txt').then(() => 'answered', () => 'failed')"
+        chrome.set_offline(True)
+        check('offline: the network taken away',
+              chrome.evaluate(probe, await_promise=True) == 'failed' and
+              chrome.evaluate('navigator.onLine') is False)
+        server.close()
+        server = None
+        chrome.reload()
+        wait_first_picture(chrome)
+        frame = wait_text(chrome, 'Premi un tasto per iniziare.')
+        shot('offline-title')
+        check('offline: with no server and no network a reload reaches the title',
+              'Corse e scommesse per 1-4 giocatori' in frame.text() and shows_next_build(chrome))
+        chrome.key(' ')
+        wait_text(chrome, 'Premi:')
+        check('offline: a key brings the menu', True)
+    finally:
+        chrome.set_offline(False)
+        if server:
+            server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def loading_progress(chrome, check, page_dir, shot):
+    """On a slow network (500 kB/s) the page shows the program's bytes arriving, of the total,
+    before its first picture."""
+    size = os.path.getsize(os.path.join(page_dir, WASM))
+    server = PageServer(page_dir)
+    identifier = chrome.run_before_every_document("""
+      window.zrLoadingTexts = [];
+      new MutationObserver(() => {
+        const loading = document.getElementById('loading');
+        const text = loading && loading.textContent;
+        if (text && text !== zrLoadingTexts[zrLoadingTexts.length - 1]) zrLoadingTexts.push(text);
+      }).observe(document, { subtree: true, childList: true, characterData: true });""")
+    chrome.send('Network.enable')
+    chrome.send('Network.emulateNetworkConditions',
+                {'offline': False, 'latency': 0, 'downloadThroughput': 500000,
+                 'uploadThroughput': -1})
+    try:
+        chrome.open(server.url)
+        chrome.wait_for('window.zrLoadingTexts && zrLoadingTexts.some(t => / kB di /.test(t))')
+        shot('loading')
+        wait_first_picture(chrome)
+        texts = chrome.evaluate('zrLoadingTexts')
+        counts = [re.fullmatch(r'Caricamento di ZEMBO RACE\u2026 ([\d.]+) kB di ([\d.]+) kB', t)
+                  for t in texts]
+        counts = [(m.group(1), m.group(2)) for m in counts if m]
+        partial = [c for c in counts if c[0] != c[1]]
+        check('loading: the bytes shown arriving, of the total',
+              len(partial) >= 2 and all(c[1] == kilobytes(size)[:-3] for c in counts) and
+              counts[-1] == (kilobytes(size)[:-3],) * 2,
+              '%d texts: %s' % (len(texts), ' | '.join(texts[:3] + ['...'] + texts[-2:])))
+    finally:
+        chrome.send('Network.emulateNetworkConditions',
+                    {'offline': False, 'latency': 0, 'downloadThroughput': -1,
+                     'uploadThroughput': -1})
+        chrome.forget_script(identifier)
+        server.close()
+
+
+def without_workers(chrome, check, page_dir):
+    """Where the browser refuses service workers (as a private window may, throwing on the very
+    question), the page plays all the same."""
+    server = PageServer(page_dir)
+    identifier = chrome.run_before_every_document(
+        "Object.defineProperty(Navigator.prototype, 'serviceWorker', "
+        "{ get() { throw new DOMException('refused', 'SecurityError'); } });")
+    try:
+        first_event = len(chrome.events)
+        chrome.open(server.url)
+        wait_first_picture(chrome)
+        wait_text(chrome, 'Premi un tasto per iniziare.')
+        chrome.key(' ')
+        wait_text(chrome, 'Premi:')
+        errors = chrome.errors(first_event)
+        check('no service worker: the page plays, logging no error', not errors, '; '.join(errors))
+    finally:
+        chrome.forget_script(identifier)
+        server.close()
+
+
+# What the page says when its program cannot run: (case, server replies, script run first, the
+# sentence).
+LOAD_FAILURES = [
+    ('a missing program', {WASM: (404, b'')}, None,
+     'Non \u00e8 stato possibile caricare il gioco: il file zembo-race.wasm non si trova sul '
+     'server (errore 404).'),
+    ('a broken program', {WASM: (200, b'\0asm broken')}, None,
+     'Non \u00e8 stato possibile caricare il gioco: il file zembo-race.wasm \u00e8 danneggiato o '
+     'non \u00e8 di questa versione della pagina.'),
+    ('a server error', {WASM: (500, b'')}, None,
+     'Non \u00e8 stato possibile caricare il gioco: il server ha risposto con l\u2019errore 500 '
+     'alla richiesta del file zembo-race.wasm.'),
+    ('the network gone', {WASM: (None, b'')}, None,
+     'Non \u00e8 stato possibile caricare il gioco: la rete si \u00e8 interrotta durante il '
+     'caricamento. Controlla la connessione e ricarica la pagina.'),
+    ('a missing script', {'zembo-race.js': (404, b'')}, None,
+     'Non \u00e8 stato possibile caricare il gioco: il file zembo-race.js non \u00e8 arrivato dal '
+     'server. Controlla la connessione e ricarica la pagina.'),
+    ('no WebAssembly', {}, 'delete window.WebAssembly;',
+     'Non \u00e8 stato possibile caricare il gioco: questo browser non esegue WebAssembly. Apri '
+     'la pagina con un browser recente.'),
+]
+
+
+def load_failures(chrome, check, page_dir, shot):
+    """Each case on a server of its own: the page says in Italian why the game could not be
+    loaded, and shows none of the toolchain's English."""
+    for case, replies, script, sentence in LOAD_FAILURES:
+        server = PageServer(page_dir, replies=replies)
+        identifier = chrome.run_before_every_document(script) if script else None
+        try:
+            chrome.open(server.url)
+            shown = chrome.wait_for("document.body && document.body.classList.contains('stopped') "
+                                    "&& document.getElementById('loading').innerText", timeout=30)
+            shot('failed-' + case.replace(' ', '-'))
+            check('load failure, %s: the sentence shown' % case, shown == sentence, repr(shown))
+            text = chrome.evaluate('document.body.innerText')
+            check('load failure, %s: none of the toolchain\'s English' % case,
+                  not any(w in text for w in ('Aborted', 'ASSERTIONS', 'wasm binary', 'could not')),
+                  repr(text))
+        finally:
+            if identifier:
+                chrome.forget_script(identifier)
+            server.close()
+
+
 def run(page_dir, shots):
     check = Check()
     server = PageServer(page_dir)
@@ -127,6 +379,7 @@ def run(page_dir, shots):
         chrome.open(server.url)
         wait_first_picture(chrome)
         print('page test: first picture after %.2f s' % (time.monotonic() - start))
+        check_loading(chrome, check, page_dir)
 
         # Title screen: the text in its colours, the surround in the border colour, the canvas
         # in device pixels, the page focused.
@@ -229,6 +482,10 @@ def run(page_dir, shots):
         chrome.wait_for("document.body.classList.contains('ended')", 10)
         shot('ended')
         check('the page shows the game has ended', True)
+        notice = chrome.evaluate("document.getElementById('notice').innerText")
+        check('the end notice in Italian',
+              notice == 'Il gioco \u00e8 finito. Premi un tasto o fai clic per giocare di nuovo.',
+              repr(notice))
         chrome.key(' ')
         chrome.wait_for("!document.body.classList.contains('ended')", 10)
         wait_text(chrome, 'Premi un tasto per iniziare.')
@@ -241,6 +498,14 @@ def run(page_dir, shots):
         reload_start = time.monotonic()
         reload_mid_race(chrome, check, shot)
         print('page test: the reload run took %.1f s' % (time.monotonic() - reload_start))
+
+        # The page as an installed app, with and without the network; then pages that cannot load.
+        offline_start = time.monotonic()
+        installed_and_offline(chrome, check, page_dir, shot)
+        print('page test: the offline run took %.1f s' % (time.monotonic() - offline_start))
+        loading_progress(chrome, check, page_dir, shot)
+        without_workers(chrome, check, page_dir)
+        load_failures(chrome, check, page_dir, shot)
     except AssertionError as e:
         check('page test step', False, str(e))
     finally:

@@ -1,7 +1,8 @@
-// The page's side of the web front end (run before the module, in its scope): the canvas, the
-// keyboard, the audio output, the notices and the fullscreen control. The program runs on the
-// page's thread and lends it to the browser in zrPage.wait; the handlers below run meanwhile and
-// call into the front end.
+// The page's side of the web front end (run before the module, in its scope): the program's
+// loading, the canvas, the keyboard, the audio output, the notices, the fullscreen control and the
+// service worker that keeps the page for play with no network. The program runs on the page's
+// thread and lends it to the browser in zrPage.wait; the handlers below run meanwhile and call
+// into the front end.
 var zrPage = (function () {
   var frontEnd = 0;
   var canvas = null;
@@ -56,6 +57,136 @@ var zrPage = (function () {
       });
     }
   }
+
+  // ---- Loading the program ----
+  var WASM_FILE = 'zembo-race.wasm';
+  var scriptUrl = document.currentScript ? document.currentScript.src : location.href;
+  var stopped = false;  // a sentence saying why the game cannot go on is shown
+
+  function kilobytes(bytes) {
+    var amount = Math.round(bytes / 1024);
+    try {
+      return amount.toLocaleString('it-IT') + ' kB';
+    } catch (e) {
+      return amount + ' kB';
+    }
+  }
+  function showLoading(text) {
+    var loading = document.getElementById('loading');
+    if (loading && loading.textContent !== text) loading.textContent = text;
+  }
+  // The bytes arrived of the total the server announced (a compressed transfer announces fewer
+  // than arrive: then only the bytes).
+  function showProgress(loaded, total) {
+    Module.zrLoaded = { loaded: loaded, total: total };
+    var text = 'Caricamento di ZEMBO RACE\u2026 ' + kilobytes(loaded);
+    if (total >= loaded) text += ' di ' + kilobytes(total);
+    showLoading(text);
+  }
+  function stop(sentence) {
+    stopped = true;
+    showLoading(sentence);
+    document.body.classList.remove('running');
+    document.body.classList.add('stopped');
+  }
+  function loadFailure(why) {
+    stop('Non \u00e8 stato possibile caricare il gioco: ' + why);
+  }
+  // Why the program could not be loaded, in a player's words.
+  function failureReason(error) {
+    if (error && error.status === 404) {
+      return 'il file ' + WASM_FILE + ' non si trova sul server (errore 404).';
+    }
+    if (error && error.status) {
+      return 'il server ha risposto con l\u2019errore ' + error.status +
+          ' alla richiesta del file ' + WASM_FILE + '.';
+    }
+    if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError) {
+      return 'il file ' + WASM_FILE + ' \u00e8 danneggiato o non \u00e8 di questa versione della ' +
+          'pagina.';
+    }
+    return 'la rete si \u00e8 interrotta durante il caricamento. Controlla la connessione e ' +
+        'ricarica la pagina.';
+  }
+  // The response again, its body counted as it streams, so that the page shows the progress while
+  // the browser compiles what has arrived.
+  function counted(response) {
+    var total = Number(response.headers.get('Content-Length')) || 0;
+    showProgress(0, total);
+    if (!response.body || typeof ReadableStream !== 'function') return response;
+    var reader = response.body.getReader();
+    var loaded = 0;
+    var body = new ReadableStream({
+      pull: function (controller) {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            controller.close();
+            return;
+          }
+          loaded += part.value.byteLength;
+          showProgress(loaded, total);
+          controller.enqueue(part.value);
+        });
+      },
+      cancel: function (reason) { return reader.cancel(reason); },
+    });
+    return new Response(body, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+  // The module's loader: fetches and compiles the program, then hands it to the module. On a
+  // failure the program never starts and the page says why.
+  function instantiateWasm(imports, receiveInstance) {
+    var url = new URL(WASM_FILE, scriptUrl).href;
+    fetch(url, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) {
+        var failed = new Error('HTTP ' + response.status);
+        failed.status = response.status;
+        throw failed;
+      }
+      response = counted(response);
+      if (typeof WebAssembly.instantiateStreaming === 'function') {
+        return WebAssembly.instantiateStreaming(response, imports);
+      }
+      return response.arrayBuffer().then(function (bytes) {
+        return WebAssembly.instantiate(bytes, imports);
+      });
+    }).then(function (result) {
+      receiveInstance(result.instance, result.module);
+    }, function (error) {
+      loadFailure(failureReason(error));
+    });
+    return {};  // the exports come later, through receiveInstance
+  }
+
+  // ---- The service worker ----
+  // Where there is none (plain http on another host, a private window) the page plays all the
+  // same, only not with no network.
+  function keepForOffline() {
+    var workers;
+    try {
+      workers = window.isSecureContext && navigator.serviceWorker;
+    } catch (e) {
+      return;
+    }
+    if (!workers) return;
+    // A newer build's worker takes over now that this page has all it needs, so that the next
+    // load is the new build's.
+    var takeOver = function (worker) {
+      if (!worker) return;
+      if (worker.state === 'installed') {
+        worker.postMessage('take-over');
+      } else if (worker.state === 'installing') {
+        worker.addEventListener('statechange', function () { takeOver(worker); });
+      }
+    };
+    workers.register(new URL('sw.js', scriptUrl).href).then(function (registration) {
+      takeOver(registration.waiting);
+      takeOver(registration.installing);
+      registration.addEventListener('updatefound', function () {
+        takeOver(registration.installing);
+      });
+    }).catch(function () {});
+  }
+
   function showPicture(pointer, width, height, first, count) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -67,6 +198,7 @@ var zrPage = (function () {
       firstPicture = false;
       Module.zrFirstPictureAt = performance.now();
       document.body.classList.add('running');
+      keepForOffline();
     }
   }
 
@@ -190,9 +322,18 @@ var zrPage = (function () {
   }
 
   function setUp() {
-    Module.onAbort = function (what) {
-      var loading = document.getElementById('loading');
-      if (loading) loading.textContent = 'ZEMBO RACE could not start here (' + what + ').';
+    if (typeof WebAssembly !== 'object') {
+      loadFailure('questo browser non esegue WebAssembly. Apri la pagina con un browser recente.');
+    } else {
+      Module.instantiateWasm = instantiateWasm;
+    }
+    // The program stopped where it cannot go on (the toolchain's own abort text is for its
+    // developers, and goes to the console only).
+    Module.onAbort = function () {
+      if (!stopped) {
+        stop('Il gioco si \u00e8 fermato per un errore interno. Ricarica la pagina per ' +
+             'ricominciare.');
+      }
     };
     canvas = document.getElementById('screen');
     context2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
