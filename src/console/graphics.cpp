@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "console/graphics_line.h"
 
 namespace zr {
 
@@ -21,9 +21,6 @@ constexpr int kCentreX = kPixelWidth / 2;
 constexpr int kCentreY = kPixelHeight / 2;
 constexpr int kDefaultPalette = 1;  // the adapter's own choice until setColor picks one
 constexpr int kDefaultDrawingColour = 3;
-
-// Exact products of two 33-bit values.
-__extension__ using Wide = __int128;
 
 int floorMod(std::int64_t value, int modulus) {
   const auto r = static_cast<int>(value % modulus);
@@ -58,46 +55,9 @@ void setPixel(ScreenState& screen, std::int64_t x, std::int64_t y, int colour) {
     screen.pixel(static_cast<int>(x), static_cast<int>(y)) = static_cast<std::uint8_t>(colour);
 }
 
-// Bresenham from (x0, y0) to (x1, y1), both ends included. Along the major axis step t (0 to d) the
-// minor axis has moved by t * m / d rounded to nearest, halves toward the start point: the pixels
-// of the classic error-term loop. Only the steps that fall on the screen are visited, so a line of
-// any length costs at most one screen width.
 void drawLinePixels(ScreenState& screen, int x0, int y0, int x1, int y1, int colour) {
-  const std::int64_t dx = std::int64_t{x1} - x0;
-  const std::int64_t dy = std::int64_t{y1} - y0;
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  const std::int64_t major0 = xMajor ? x0 : y0;
-  const std::int64_t minor0 = xMajor ? y0 : x0;
-  const std::int64_t majorSpan = std::llabs(xMajor ? dx : dy);
-  const std::int64_t minorSpan = std::llabs(xMajor ? dy : dx);
-  const std::int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const std::int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  const std::int64_t majorLast = (xMajor ? kPixelWidth : kPixelHeight) - 1;
-
-  if (majorSpan == 0) {
-    setPixel(screen, x0, y0, colour);
-    return;
-  }
-  // The steps t whose major coordinate major0 + majorStep * t lies on the screen.
-  std::int64_t first = 0;
-  std::int64_t last = majorSpan;
-  if (majorStep > 0) {
-    first = std::max(first, -major0);
-    last = std::min(last, majorLast - major0);
-  } else {
-    first = std::max(first, major0 - majorLast);
-    last = std::min(last, major0);
-  }
-  for (std::int64_t t = first; t <= last; ++t) {
-    const Wide moved = (Wide{2} * t * minorSpan + majorSpan - 1) / (Wide{2} * majorSpan);
-    const std::int64_t major = major0 + majorStep * t;
-    const std::int64_t minor = minor0 + minorStep * static_cast<std::int64_t>(moved);
-    if (xMajor) {
-      setPixel(screen, major, minor, colour);
-    } else {
-      setPixel(screen, minor, major, colour);
-    }
-  }
+  const auto ink = static_cast<std::uint8_t>(colour);
+  forEachLinePixel(x0, y0, x1, y1, [&](int x, int y) { screen.pixel(x, y) = ink; });
 }
 
 // Border fill: every pixel 4-connected to (x, y) through pixels not of the border colour takes the
