@@ -52,8 +52,10 @@ void forEachLinePixel(int x0, int y0, int x1, int y1, Visit&& visit) {
   std::int64_t moved = 0;
   std::int64_t remainder = 0;
   std::int64_t numerator = 0;
-  if (!__builtin_mul_overflow(first, increment, &numerator) &&
-      !__builtin_add_overflow(numerator, majorSpan - 1, &numerator)) {
+  if (first == 0) {  // a line that starts on the screen: nothing to divide
+    remainder = majorSpan - 1;
+  } else if (!__builtin_mul_overflow(first, increment, &numerator) &&
+             !__builtin_add_overflow(numerator, majorSpan - 1, &numerator)) {
     moved = numerator / denominator;
     remainder = numerator % denominator;
   } else {  // a start point billions of pixels away
