@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -94,6 +96,14 @@ void fillArea(ScreenState& screen, int x, int y, int fill, int border) {
 
 // ---- Drawing strings ----
 
+// Traces kept, and the longest kept: the race's figures are four strings of a few dozen pixels.
+constexpr std::size_t kTraceSlots = 8;
+constexpr std::size_t kTraceTextCap = 256;
+constexpr std::size_t kTracePixelCap = 4096;
+// A trace is replayed from start points this close to the screen, where no point it moves through
+// comes near the limits of an int.
+constexpr int kReplayReach = 1 << 24;
+
 // Counts beyond this are all the same: no point of the screen is that far from any current point.
 constexpr std::int64_t kNumberCap = 1'000'000'000'000;
 
@@ -104,8 +114,18 @@ struct ParsedNumber {
 
 class DrawingString {
  public:
-  DrawingString(ScreenState& screen, GraphicsState& pen, std::string_view text)
-      : screen_(screen), pen_(pen), text_(text) {}
+  // With a trace, the pixels set are written into it as long as the run can be replayed from any
+  // other start point: until a point off the screen, a fill or an absolute move.
+  DrawingString(ScreenState& screen, GraphicsState& pen, std::string_view text, DrawingTrace* trace)
+      : screen_(screen),
+        pen_(pen),
+        text_(text),
+        trace_(trace),
+        startX_(pen.pointX),
+        startY_(pen.pointY) {}
+
+  // The trace given holds the whole run.
+  bool traced() const { return trace_ != nullptr; }
 
   void run() {
     while (true) {
@@ -220,6 +240,7 @@ class DrawingString {
         const int fill = requiredNumber(false).mod4;
         requireComma();
         const int border = requiredNumber(false).mod4;
+        trace_ = nullptr;  // what it sets depends on what is on the screen
         fillArea(screen_, pen_.pointX, pen_.pointY, fill, border);
         break;
       }
@@ -247,6 +268,7 @@ class DrawingString {
     if (relative) {
       moveBy(x, y);
     } else {
+      trace_ = nullptr;  // a fixed point of the screen, the same from every start point
       moveTo(saturate(x), saturate(y));
     }
   }
@@ -285,7 +307,8 @@ class DrawingString {
   }
 
   void moveTo(int x, int y) {
-    if (!noDraw_) drawLinePixels(screen_, pen_.pointX, pen_.pointY, x, y, pen_.penColour);
+    if (trace_ != nullptr && !onScreen(x, y)) trace_ = nullptr;
+    if (!noDraw_) line(x, y);
     if (!keepPoint_) {
       pen_.pointX = x;
       pen_.pointY = y;
@@ -293,13 +316,91 @@ class DrawingString {
     clearPrefixes();
   }
 
+  // From the current point to (x, y) in the pen colour.
+  void line(int x, int y) {
+    if (trace_ == nullptr) {
+      drawLinePixels(screen_, pen_.pointX, pen_.pointY, x, y, pen_.penColour);
+      return;
+    }
+    // Both ends are on the screen (the current point is the start point or was checked as the
+    // end of a move), so every pixel of the line is set.
+    if (trace_->pixels.size() > kTracePixelCap) {
+      trace_ = nullptr;
+      return line(x, y);
+    }
+    const auto ink = static_cast<std::uint8_t>(pen_.penColour);
+    forEachLinePixel(pen_.pointX, pen_.pointY, x, y, [&](int px, int py) {
+      screen_.pixel(px, py) = ink;
+      trace_->pixels.push_back(
+          {static_cast<std::int16_t>(px - startX_), static_cast<std::int16_t>(py - startY_), ink});
+    });
+  }
+
   ScreenState& screen_;
   GraphicsState& pen_;
   std::string_view text_;
+  DrawingTrace* trace_;
+  int startX_, startY_;
   std::size_t at_ = 0;
   bool noDraw_ = false;     // B: the next move does not draw
   bool keepPoint_ = false;  // N: the next move leaves the current point where it was
 };
+
+const DrawingTrace* findTrace(const GraphicsState& pen, std::string_view text) {
+  for (const DrawingTrace& trace : pen.traces) {
+    if (trace.penColour == pen.penColour && trace.scale == pen.scale && trace.angle == pen.angle &&
+        trace.text == text) {
+      return &trace;
+    }
+  }
+  return nullptr;
+}
+
+// A run traced from a start point on the screen sets the pixels of the same lines from any other,
+// moved by the same offset; of those, the ones on the screen, as a clipped line keeps the pixels of
+// the whole line that fall on the screen.
+void replay(ScreenState& screen, GraphicsState& pen, const DrawingTrace& trace) {
+  const int x = pen.pointX;
+  const int y = pen.pointY;
+  for (const DrawingTrace::Pixel& p : trace.pixels) setPixel(screen, x + p.dx, y + p.dy, p.colour);
+  pen.pointX = x + trace.moveX;
+  pen.pointY = y + trace.moveY;
+  pen.penColour = trace.endPenColour;
+  pen.scale = trace.endScale;
+  pen.angle = trace.endAngle;
+}
+
+void runDrawingString(ScreenState& screen, GraphicsState& pen, std::string_view text) {
+  const bool nearTheScreen =
+      std::abs(pen.pointX) <= kReplayReach && std::abs(pen.pointY) <= kReplayReach;
+  if (nearTheScreen) {
+    if (const DrawingTrace* trace = findTrace(pen, text)) return replay(screen, pen, *trace);
+  }
+  DrawingTrace trace;
+  const bool traceable = onScreen(pen.pointX, pen.pointY) && text.size() <= kTraceTextCap;
+  if (traceable) {
+    trace.penColour = pen.penColour;
+    trace.scale = pen.scale;
+    trace.angle = pen.angle;
+  }
+  const int startX = pen.pointX;
+  const int startY = pen.pointY;
+  DrawingString run(screen, pen, text, traceable ? &trace : nullptr);
+  run.run();
+  if (!run.traced()) return;
+  trace.text = text;
+  trace.endPenColour = pen.penColour;
+  trace.endScale = pen.scale;
+  trace.endAngle = pen.angle;
+  trace.moveX = pen.pointX - startX;
+  trace.moveY = pen.pointY - startY;
+  if (pen.traces.size() < kTraceSlots) {
+    pen.traces.push_back(std::move(trace));
+  } else {
+    pen.traces[pen.nextTrace] = std::move(trace);
+    pen.nextTrace = (pen.nextTrace + 1) % kTraceSlots;
+  }
+}
 
 }  // namespace
 
@@ -397,7 +498,7 @@ void Console::draw(std::string_view commands) {
   runPendingTrap();
   if (screen_.mode != ScreenMode::graphics) usageError("draw");
   screenChanged();
-  DrawingString(screen_, graphics_, commands).run();
+  runDrawingString(screen_, graphics_, commands);
 }
 
 }  // namespace zr

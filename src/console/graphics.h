@@ -2,19 +2,38 @@
 // Graphics screen and drawing strings: the pen state kept between drawing strings, and the pieces
 // of the graphics screen that the text console's print model calls in graphics mode.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "console/console_screen.h"
 #include "console/number.h"
 
 namespace zr {
 
+// A drawing string run once, kept as the pixels it set relative to its start point: the race
+// draws the same figures frame after frame, and copying them costs a fraction of reading them.
+struct DrawingTrace {
+  struct Pixel {
+    std::int16_t dx, dy;
+    std::uint8_t colour;
+  };
+  std::string text;
+  int penColour = 3, scale = 4, angle = 0;  // the pen it started with
+  int endPenColour = 3, endScale = 4, endAngle = 0;
+  int moveX = 0, moveY = 0;   // how far it moved the current point
+  std::vector<Pixel> pixels;  // in the order they were set
+};
+
 struct GraphicsState {
   int pointX = 160, pointY = 100;  // current point; may lie off the screen
   int defaultColour = 3;
   int penColour = 3;
-  int scale = 4;  // a unit is scale / 4 pixels
-  int angle = 0;  // degrees
+  int scale = 4;                     // a unit is scale / 4 pixels
+  int angle = 0;                     // degrees
+  std::vector<DrawingTrace> traces;  // the last few drawing strings that could be traced
+  std::size_t nextTrace = 0;         // the slot the next one replaces once all are taken
 };
 
 // The 8x8 code page 437 glyphs: row r of character c is glyphRows[c][r], bit 7 the leftmost pixel.
