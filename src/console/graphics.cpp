@@ -127,6 +127,13 @@ class DrawingString {
   // The trace given holds the whole run.
   bool traced() const { return trace_ != nullptr; }
 
+  // Which parts of the pen the run read before it set them, and which it set.
+  struct PenUse {
+    bool colourRead = false, scaleRead = false, angleRead = false;
+    bool colourSet = false, scaleSet = false, angleSet = false;
+  };
+  const PenUse& penUse() const { return use_; }
+
   void run() {
     while (true) {
       skipSeparators();
@@ -215,17 +222,20 @@ class DrawingString {
         return;
       case 'C':
         pen_.penColour = requiredNumber(false).mod4;
+        use_.colourSet = true;
         break;
       case 'S': {
         const std::int64_t scale = requiredNumber(false).value;
         if (scale < 1 || scale > 255) fail();
         pen_.scale = static_cast<int>(scale);
+        use_.scaleSet = true;
         break;
       }
       case 'A': {
         const std::int64_t quarter = requiredNumber(false).value;
         if (quarter > 3) fail();
         pen_.angle = static_cast<int>(quarter) * 90;
+        use_.angleSet = true;
         break;
       }
       case 'T': {
@@ -234,6 +244,7 @@ class DrawingString {
         const std::int64_t degrees = requiredNumber(true).value;
         if (degrees < -360 || degrees > 360) fail();
         pen_.angle = floorMod(degrees, 360);
+        use_.angleSet = true;
         break;
       }
       case 'P': {
@@ -275,6 +286,8 @@ class DrawingString {
 
   // A relative move in units: scaled (fractions dropped toward zero), then rotated.
   void moveBy(std::int64_t unitsX, std::int64_t unitsY) {
+    use_.scaleRead = use_.scaleRead || !use_.scaleSet;
+    use_.angleRead = use_.angleRead || !use_.angleSet;
     const std::int64_t dx = unitsX * pen_.scale / 4;
     const std::int64_t dy = unitsY * pen_.scale / 4;
     std::int64_t rx = dx;
@@ -318,6 +331,7 @@ class DrawingString {
 
   // From the current point to (x, y) in the pen colour.
   void line(int x, int y) {
+    use_.colourRead = use_.colourRead || !use_.colourSet;
     if (trace_ == nullptr) {
       drawLinePixels(screen_, pen_.pointX, pen_.pointY, x, y, pen_.penColour);
       return;
@@ -341,6 +355,7 @@ class DrawingString {
   std::string_view text_;
   DrawingTrace* trace_;
   int startX_, startY_;
+  PenUse use_;
   std::size_t at_ = 0;
   bool noDraw_ = false;     // B: the next move does not draw
   bool keepPoint_ = false;  // N: the next move leaves the current point where it was
@@ -348,8 +363,11 @@ class DrawingString {
 
 const DrawingTrace* findTrace(const GraphicsState& pen, std::string_view text) {
   for (const DrawingTrace& trace : pen.traces) {
-    if (trace.penColour == pen.penColour && trace.scale == pen.scale && trace.angle == pen.angle &&
-        trace.text == text) {
+    const auto fits = [](const std::optional<int>& wanted, int value) {
+      return !wanted || *wanted == value;
+    };
+    if (fits(trace.penColour, pen.penColour) && fits(trace.scale, pen.scale) &&
+        fits(trace.angle, pen.angle) && trace.text == text) {
       return &trace;
     }
   }
@@ -365,9 +383,9 @@ void replay(ScreenState& screen, GraphicsState& pen, const DrawingTrace& trace) 
   for (const DrawingTrace::Pixel& p : trace.pixels) setPixel(screen, x + p.dx, y + p.dy, p.colour);
   pen.pointX = x + trace.moveX;
   pen.pointY = y + trace.moveY;
-  pen.penColour = trace.endPenColour;
-  pen.scale = trace.endScale;
-  pen.angle = trace.endAngle;
+  pen.penColour = trace.endPenColour.value_or(pen.penColour);
+  pen.scale = trace.endScale.value_or(pen.scale);
+  pen.angle = trace.endAngle.value_or(pen.angle);
 }
 
 void runDrawingString(ScreenState& screen, GraphicsState& pen, std::string_view text) {
@@ -378,20 +396,21 @@ void runDrawingString(ScreenState& screen, GraphicsState& pen, std::string_view 
   }
   DrawingTrace trace;
   const bool traceable = onScreen(pen.pointX, pen.pointY) && text.size() <= kTraceTextCap;
-  if (traceable) {
-    trace.penColour = pen.penColour;
-    trace.scale = pen.scale;
-    trace.angle = pen.angle;
-  }
+  const int colourBefore = pen.penColour, scaleBefore = pen.scale, angleBefore = pen.angle;
   const int startX = pen.pointX;
   const int startY = pen.pointY;
   DrawingString run(screen, pen, text, traceable ? &trace : nullptr);
   run.run();
   if (!run.traced()) return;
   trace.text = text;
-  trace.endPenColour = pen.penColour;
-  trace.endScale = pen.scale;
-  trace.endAngle = pen.angle;
+  const DrawingString::PenUse& use = run.penUse();
+  const auto part = [](bool used, int value) { return used ? std::optional(value) : std::nullopt; };
+  trace.penColour = part(use.colourRead, colourBefore);
+  trace.scale = part(use.scaleRead, scaleBefore);
+  trace.angle = part(use.angleRead, angleBefore);
+  trace.endPenColour = part(use.colourSet, pen.penColour);
+  trace.endScale = part(use.scaleSet, pen.scale);
+  trace.endAngle = part(use.angleSet, pen.angle);
   trace.moveX = pen.pointX - startX;
   trace.moveY = pen.pointY - startY;
   if (pen.traces.size() < kTraceSlots) {

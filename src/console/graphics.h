@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ struct DrawingTrace {
     std::uint8_t colour;
   };
   std::string text;
-  int penColour = 3, scale = 4, angle = 0;  // the pen it started with
-  int endPenColour = 3, endScale = 4, endAngle = 0;
+  // The parts of the pen it read before setting them, as they were (the others may be anything),
+  // and the parts it set, as it left them (the others stay as they are).
+  std::optional<int> penColour, scale, angle;
+  std::optional<int> endPenColour, endScale, endAngle;
   int moveX = 0, moveY = 0;   // how far it moved the current point
   std::vector<Pixel> pixels;  // in the order they were set
 };

@@ -609,6 +609,8 @@ TEST(DrawingStringsDrawnAgain, SetWhatTheirFirstRunWould) {
       std::string("c0") + kFrameB,
       "S8 C1 R3 TA45 U4 A1 E2 NR5 BD2 C3 L2",
       "S6 F3 G2 H1 TA-30 M+3,-2 C2 R2 A2 NU3 B",
+      "R3 D2 NL2 BU1 E1",                // in the pen's colour, scale and angle
+      "R2 S8 R2 C2 TA90 R2",             // in the pen's colour, scale and angle before it sets them
       "C1 BM10,10 R5",                   // an absolute move: the same pixels from every start point
       "C2 R6 D4 L6 U4 BF2 P1,2 BD5 R1",  // a fill: what it sets depends on the picture
       "R400 L400 D2 R3",                 // leaves the screen
