@@ -345,8 +345,10 @@ class DrawingString {
     const auto ink = static_cast<std::uint8_t>(pen_.penColour);
     forEachLinePixel(pen_.pointX, pen_.pointY, x, y, [&](int px, int py) {
       screen_.pixel(px, py) = ink;
-      trace_->pixels.push_back(
-          {static_cast<std::int16_t>(px - startX_), static_cast<std::int16_t>(py - startY_), ink});
+      const int dx = px - startX_;
+      const int dy = py - startY_;
+      trace_->pixels.push_back({static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy),
+                                dy * kPixelWidth + dx, ink});
     });
   }
 
@@ -380,7 +382,17 @@ const DrawingTrace* findTrace(const GraphicsState& pen, std::string_view text) {
 void replay(ScreenState& screen, GraphicsState& pen, const DrawingTrace& trace) {
   const int x = pen.pointX;
   const int y = pen.pointY;
-  for (const DrawingTrace::Pixel& p : trace.pixels) setPixel(screen, x + p.dx, y + p.dy, p.colour);
+  if (x + trace.left >= 0 && x + trace.right < kPixelWidth && y + trace.top >= 0 &&
+      y + trace.bottom < kPixelHeight) {
+    const std::ptrdiff_t origin = std::ptrdiff_t{y} * kPixelWidth + x;
+    for (const DrawingTrace::Pixel& p : trace.pixels) {
+      screen.pixels[static_cast<std::size_t>(origin + p.offset)] = p.colour;
+    }
+  } else {
+    for (const DrawingTrace::Pixel& p : trace.pixels) {
+      setPixel(screen, x + p.dx, y + p.dy, p.colour);
+    }
+  }
   pen.pointX = x + trace.moveX;
   pen.pointY = y + trace.moveY;
   pen.penColour = trace.endPenColour.value_or(pen.penColour);
@@ -413,6 +425,12 @@ void runDrawingString(ScreenState& screen, GraphicsState& pen, std::string_view 
   trace.endAngle = part(use.angleSet, pen.angle);
   trace.moveX = pen.pointX - startX;
   trace.moveY = pen.pointY - startY;
+  for (const DrawingTrace::Pixel& p : trace.pixels) {
+    trace.left = std::min<int>(trace.left, p.dx);
+    trace.right = std::max<int>(trace.right, p.dx);
+    trace.top = std::min<int>(trace.top, p.dy);
+    trace.bottom = std::max<int>(trace.bottom, p.dy);
+  }
   if (pen.traces.size() < kTraceSlots) {
     pen.traces.push_back(std::move(trace));
   } else {
@@ -432,11 +450,11 @@ void drawGlyph(ConsoleScreen& screen, int row, int column, std::uint8_t characte
   const auto ink = static_cast<std::uint8_t>(screen.graphicsTextColour);
   for (int r = 0; r < kCell; ++r) {
     const std::uint8_t bits = kGlyphRows[character][r];
-    for (int c = 0; c < kCell; ++c) {
-      screen.pixel(left + c, top + r) = ((bits >> (7 - c)) & 1) != 0 ? ink : 0;
-    }
+    std::uint8_t* const line = &screen.pixel(left, top + r);
+    for (int c = 0; c < kCell; ++c) line[c] = ((bits >> (7 - c)) & 1) != 0 ? ink : 0;
   }
   screen.cell(row, column) = Cell{character, 7};
+  screen.pixelsBlank = false;
 }
 
 void scrollGraphicsText(ConsoleScreen& screen) {
@@ -450,7 +468,7 @@ void scrollGraphicsText(ConsoleScreen& screen) {
 }
 
 void clearGraphics(ConsoleScreen& screen, GraphicsState& pen) {
-  screen.pixels.fill(0);
+  screen.clearPixels();
   for (auto& row : screen.cells) row.fill(Cell{});
   screen.cursorRow = 1;
   screen.cursorColumn = 1;
@@ -495,6 +513,7 @@ void Console::plot(Number x, Number y, OptNumber colour) {
   if (screen_.mode != ScreenMode::graphics) usageError("plot");
   const int px = coordinate(x);
   const int py = coordinate(y);
+  screen_.pixelsBlank = false;
   setPixel(screen_, px, py, colour ? floorMod(toWhole(*colour), 4) : graphics_.defaultColour);
   graphics_.pointX = px;
   graphics_.pointY = py;
@@ -506,6 +525,7 @@ void Console::drawLine(Number x1, Number y1, Number x2, Number y2, OptNumber col
   if (screen_.mode != ScreenMode::graphics) usageError("drawLine");
   const int toX = coordinate(x2);
   const int toY = coordinate(y2);
+  screen_.pixelsBlank = false;
   drawLinePixels(screen_, coordinate(x1), coordinate(y1), toX, toY,
                  colour ? floorMod(toWhole(*colour), 4) : graphics_.defaultColour);
   graphics_.pointX = toX;
@@ -517,6 +537,7 @@ void Console::draw(std::string_view commands) {
   runPendingTrap();
   if (screen_.mode != ScreenMode::graphics) usageError("draw");
   screenChanged();
+  screen_.pixelsBlank = false;
   runDrawingString(screen_, graphics_, commands);
 }
 

@@ -18,6 +18,7 @@ namespace zr {
 struct DrawingTrace {
   struct Pixel {
     std::int16_t dx, dy;
+    std::int32_t offset;  // dy rows and dx columns on in the pixel buffer
     std::uint8_t colour;
   };
   std::string text;
@@ -25,8 +26,9 @@ struct DrawingTrace {
   // and the parts it set, as it left them (the others stay as they are).
   std::optional<int> penColour, scale, angle;
   std::optional<int> endPenColour, endScale, endAngle;
-  int moveX = 0, moveY = 0;   // how far it moved the current point
-  std::vector<Pixel> pixels;  // in the order they were set
+  int moveX = 0, moveY = 0;                      // how far it moved the current point
+  std::vector<Pixel> pixels;                     // in the order they were set
+  int left = 0, top = 0, right = 0, bottom = 0;  // the box they lie in
 };
 
 struct GraphicsState {

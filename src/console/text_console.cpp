@@ -41,7 +41,7 @@ void Console::changeTextMode(int width) {
   screen_.modeSet = true;
   screen_.width = width;
   for (auto& row : screen_.cells) row.fill(Cell{' ', 7});
-  screen_.pixels.fill(0);  // not shown: a text screen has none
+  screen_.clearPixels();  // not shown: a text screen has none
   screen_.attribute = 7;
   screen_.border = 0;
   screen_.cursorRow = 1;
