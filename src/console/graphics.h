@@ -1,6 +1,7 @@
 #pragma once
-// Graphics screen and drawing strings: the pen state kept between drawing strings, and the pieces
-// of the graphics screen that the text console's print model calls in graphics mode.
+// Graphics screen and drawing strings: the pen state kept between drawing strings (with copies of
+// the last few strings drawn), and the pieces of the graphics screen that the text console's print
+// model calls in graphics mode.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct DrawingTrace {
   std::optional<int> endPenColour, endScale, endAngle;
   int moveX = 0, moveY = 0;                      // how far it moved the current point
   std::vector<Pixel> pixels;                     // in the order they were set
-  int left = 0, top = 0, right = 0, bottom = 0;  // the box they lie in
+  int left = 0, top = 0, right = 0, bottom = 0;  // a box they lie in, around the start point
 };
 
 struct GraphicsState {
