@@ -3,7 +3,7 @@
 // costs its drawing, its arithmetic and the player's checks.
 //
 //   cmake --preset release && cmake --build --preset release --target bench_soak
-//   build/release/bench_soak [runs, default 4000] [first seed, default 1000000]
+//   taskset -c 2 build/release/bench_soak [runs, default 4000] [first seed, default 1000000]
 
 #include <sys/resource.h>
 
@@ -55,8 +55,11 @@ int main(int argc, char** argv) {
               first + runs - 1, static_cast<long long>(t.runs));
   std::printf("  %lld games, %lld races in %.2f s (%.2f s of processor time)\n",
               static_cast<long long>(t.games), static_cast<long long>(t.races), wall, cpu);
-  std::printf("  %.0f games per second, %.0f races per second (goal: 1000 games per second)\n",
+  std::printf("  %.0f games per second, %.0f races per second of wall time\n",
               static_cast<double>(t.games) / wall, static_cast<double>(t.races) / wall);
+  std::printf(
+      "  %.0f games per second, %.0f races per second of processor time (goal: 2000 games)\n",
+      static_cast<double>(t.games) / cpu, static_cast<double>(t.races) / cpu);
   std::printf("  %.1f us per race, %.2f races per game, %.0f waits per game\n",
               1e6 * wall / static_cast<double>(t.races),
               static_cast<double>(t.races) / static_cast<double>(t.games),

@@ -14,6 +14,14 @@ struct ConsoleScreen : ScreenState {
   bool keyLineShown = false;
   std::uint8_t attribute = 7;  // the attribute the next character is written in
   int graphicsTextColour = 3;  // graphics mode: the colour text is drawn in (0-3)
+  // No pixel has been set since the buffer was last cleared, so clearing it again can be skipped:
+  // a race switches modes and clears its screen several times over a blank picture.
+  bool pixelsBlank = true;
+
+  void clearPixels() {
+    if (!pixelsBlank) pixels.fill(0);
+    pixelsBlank = true;
+  }
 
   friend bool operator==(const ConsoleScreen&, const ConsoleScreen&) = default;
 };

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "console/graphics_line.h"
 
 namespace zr {
 
@@ -21,9 +23,6 @@ constexpr int kCentreX = kPixelWidth / 2;
 constexpr int kCentreY = kPixelHeight / 2;
 constexpr int kDefaultPalette = 1;  // the adapter's own choice until setColor picks one
 constexpr int kDefaultDrawingColour = 3;
-
-// Exact products of two 33-bit values.
-__extension__ using Wide = __int128;
 
 int floorMod(std::int64_t value, int modulus) {
   const auto r = static_cast<int>(value % modulus);
@@ -58,46 +57,9 @@ void setPixel(ScreenState& screen, std::int64_t x, std::int64_t y, int colour) {
     screen.pixel(static_cast<int>(x), static_cast<int>(y)) = static_cast<std::uint8_t>(colour);
 }
 
-// Bresenham from (x0, y0) to (x1, y1), both ends included. Along the major axis step t (0 to d) the
-// minor axis has moved by t * m / d rounded to nearest, halves toward the start point: the pixels
-// of the classic error-term loop. Only the steps that fall on the screen are visited, so a line of
-// any length costs at most one screen width.
 void drawLinePixels(ScreenState& screen, int x0, int y0, int x1, int y1, int colour) {
-  const std::int64_t dx = std::int64_t{x1} - x0;
-  const std::int64_t dy = std::int64_t{y1} - y0;
-  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  const std::int64_t major0 = xMajor ? x0 : y0;
-  const std::int64_t minor0 = xMajor ? y0 : x0;
-  const std::int64_t majorSpan = std::llabs(xMajor ? dx : dy);
-  const std::int64_t minorSpan = std::llabs(xMajor ? dy : dx);
-  const std::int64_t majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const std::int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  const std::int64_t majorLast = (xMajor ? kPixelWidth : kPixelHeight) - 1;
-
-  if (majorSpan == 0) {
-    setPixel(screen, x0, y0, colour);
-    return;
-  }
-  // The steps t whose major coordinate major0 + majorStep * t lies on the screen.
-  std::int64_t first = 0;
-  std::int64_t last = majorSpan;
-  if (majorStep > 0) {
-    first = std::max(first, -major0);
-    last = std::min(last, majorLast - major0);
-  } else {
-    first = std::max(first, major0 - majorLast);
-    last = std::min(last, major0);
-  }
-  for (std::int64_t t = first; t <= last; ++t) {
-    const Wide moved = (Wide{2} * t * minorSpan + majorSpan - 1) / (Wide{2} * majorSpan);
-    const std::int64_t major = major0 + majorStep * t;
-    const std::int64_t minor = minor0 + minorStep * static_cast<std::int64_t>(moved);
-    if (xMajor) {
-      setPixel(screen, major, minor, colour);
-    } else {
-      setPixel(screen, minor, major, colour);
-    }
-  }
+  const auto ink = static_cast<std::uint8_t>(colour);
+  forEachLinePixel(x0, y0, x1, y1, [&](int x, int y) { screen.pixel(x, y) = ink; });
 }
 
 // Border fill: every pixel 4-connected to (x, y) through pixels not of the border colour takes the
@@ -134,6 +96,14 @@ void fillArea(ScreenState& screen, int x, int y, int fill, int border) {
 
 // ---- Drawing strings ----
 
+// Traces kept, and the longest kept: the race's figures are four strings of a few dozen pixels.
+constexpr std::size_t kTraceSlots = 8;
+constexpr std::size_t kTraceTextCap = 256;
+constexpr std::size_t kTracePixelCap = 4096;
+// A trace is replayed from start points this close to the screen, where no point it moves through
+// comes near the limits of an int.
+constexpr int kReplayReach = 1 << 24;
+
 // Counts beyond this are all the same: no point of the screen is that far from any current point.
 constexpr std::int64_t kNumberCap = 1'000'000'000'000;
 
@@ -144,8 +114,25 @@ struct ParsedNumber {
 
 class DrawingString {
  public:
-  DrawingString(ScreenState& screen, GraphicsState& pen, std::string_view text)
-      : screen_(screen), pen_(pen), text_(text) {}
+  // With a trace, the pixels set are written into it as long as the run can be replayed from any
+  // other start point: until a point off the screen, a fill or an absolute move.
+  DrawingString(ScreenState& screen, GraphicsState& pen, std::string_view text, DrawingTrace* trace)
+      : screen_(screen),
+        pen_(pen),
+        text_(text),
+        trace_(trace),
+        startX_(pen.pointX),
+        startY_(pen.pointY) {}
+
+  // The trace given holds the whole run.
+  bool traced() const { return trace_ != nullptr; }
+
+  // Which parts of the pen the run read before it set them, and which it set.
+  struct PenUse {
+    bool colourRead = false, scaleRead = false, angleRead = false;
+    bool colourSet = false, scaleSet = false, angleSet = false;
+  };
+  const PenUse& penUse() const { return use_; }
 
   void run() {
     while (true) {
@@ -235,17 +222,20 @@ class DrawingString {
         return;
       case 'C':
         pen_.penColour = requiredNumber(false).mod4;
+        use_.colourSet = true;
         break;
       case 'S': {
         const std::int64_t scale = requiredNumber(false).value;
         if (scale < 1 || scale > 255) fail();
         pen_.scale = static_cast<int>(scale);
+        use_.scaleSet = true;
         break;
       }
       case 'A': {
         const std::int64_t quarter = requiredNumber(false).value;
         if (quarter > 3) fail();
         pen_.angle = static_cast<int>(quarter) * 90;
+        use_.angleSet = true;
         break;
       }
       case 'T': {
@@ -254,12 +244,14 @@ class DrawingString {
         const std::int64_t degrees = requiredNumber(true).value;
         if (degrees < -360 || degrees > 360) fail();
         pen_.angle = floorMod(degrees, 360);
+        use_.angleSet = true;
         break;
       }
       case 'P': {
         const int fill = requiredNumber(false).mod4;
         requireComma();
         const int border = requiredNumber(false).mod4;
+        trace_ = nullptr;  // what it sets depends on what is on the screen
         fillArea(screen_, pen_.pointX, pen_.pointY, fill, border);
         break;
       }
@@ -287,12 +279,15 @@ class DrawingString {
     if (relative) {
       moveBy(x, y);
     } else {
+      trace_ = nullptr;  // a fixed point of the screen, the same from every start point
       moveTo(saturate(x), saturate(y));
     }
   }
 
   // A relative move in units: scaled (fractions dropped toward zero), then rotated.
   void moveBy(std::int64_t unitsX, std::int64_t unitsY) {
+    use_.scaleRead = use_.scaleRead || !use_.scaleSet;
+    use_.angleRead = use_.angleRead || !use_.angleSet;
     const std::int64_t dx = unitsX * pen_.scale / 4;
     const std::int64_t dy = unitsY * pen_.scale / 4;
     std::int64_t rx = dx;
@@ -325,7 +320,8 @@ class DrawingString {
   }
 
   void moveTo(int x, int y) {
-    if (!noDraw_) drawLinePixels(screen_, pen_.pointX, pen_.pointY, x, y, pen_.penColour);
+    if (trace_ != nullptr && !onScreen(x, y)) trace_ = nullptr;
+    if (!noDraw_) line(x, y);
     if (!keepPoint_) {
       pen_.pointX = x;
       pen_.pointY = y;
@@ -333,13 +329,115 @@ class DrawingString {
     clearPrefixes();
   }
 
+  // From the current point to (x, y) in the pen colour.
+  void line(int x, int y) {
+    use_.colourRead = use_.colourRead || !use_.colourSet;
+    if (trace_ == nullptr) {
+      drawLinePixels(screen_, pen_.pointX, pen_.pointY, x, y, pen_.penColour);
+      return;
+    }
+    // Both ends are on the screen (the current point is the start point or was checked as the
+    // end of a move), so every pixel of the line is set.
+    if (trace_->pixels.size() > kTracePixelCap) {
+      trace_ = nullptr;
+      return line(x, y);
+    }
+    const auto ink = static_cast<std::uint8_t>(pen_.penColour);
+    forEachLinePixel(pen_.pointX, pen_.pointY, x, y, [&](int px, int py) {
+      screen_.pixel(px, py) = ink;
+      const int dx = px - startX_;
+      const int dy = py - startY_;
+      trace_->pixels.push_back({static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy),
+                                dy * kPixelWidth + dx, ink});
+    });
+  }
+
   ScreenState& screen_;
   GraphicsState& pen_;
   std::string_view text_;
+  DrawingTrace* trace_;
+  int startX_, startY_;
+  PenUse use_;
   std::size_t at_ = 0;
   bool noDraw_ = false;     // B: the next move does not draw
   bool keepPoint_ = false;  // N: the next move leaves the current point where it was
 };
+
+const DrawingTrace* findTrace(const GraphicsState& pen, std::string_view text) {
+  for (const DrawingTrace& trace : pen.traces) {
+    const auto fits = [](const std::optional<int>& wanted, int value) {
+      return !wanted || *wanted == value;
+    };
+    if (fits(trace.penColour, pen.penColour) && fits(trace.scale, pen.scale) &&
+        fits(trace.angle, pen.angle) && trace.text == text) {
+      return &trace;
+    }
+  }
+  return nullptr;
+}
+
+// A run traced from a start point on the screen sets the pixels of the same lines from any other,
+// moved by the same offset; of those, the ones on the screen, as a clipped line keeps the pixels of
+// the whole line that fall on the screen.
+void replay(ScreenState& screen, GraphicsState& pen, const DrawingTrace& trace) {
+  const int x = pen.pointX;
+  const int y = pen.pointY;
+  if (x + trace.left >= 0 && x + trace.right < kPixelWidth && y + trace.top >= 0 &&
+      y + trace.bottom < kPixelHeight) {
+    const std::ptrdiff_t origin = std::ptrdiff_t{y} * kPixelWidth + x;
+    for (const DrawingTrace::Pixel& p : trace.pixels) {
+      screen.pixels[static_cast<std::size_t>(origin + p.offset)] = p.colour;
+    }
+  } else {
+    for (const DrawingTrace::Pixel& p : trace.pixels) {
+      setPixel(screen, x + p.dx, y + p.dy, p.colour);
+    }
+  }
+  pen.pointX = x + trace.moveX;
+  pen.pointY = y + trace.moveY;
+  pen.penColour = trace.endPenColour.value_or(pen.penColour);
+  pen.scale = trace.endScale.value_or(pen.scale);
+  pen.angle = trace.endAngle.value_or(pen.angle);
+}
+
+void runDrawingString(ScreenState& screen, GraphicsState& pen, std::string_view text) {
+  const bool nearTheScreen =
+      std::abs(pen.pointX) <= kReplayReach && std::abs(pen.pointY) <= kReplayReach;
+  if (nearTheScreen) {
+    if (const DrawingTrace* trace = findTrace(pen, text)) return replay(screen, pen, *trace);
+  }
+  DrawingTrace trace;
+  const bool traceable = onScreen(pen.pointX, pen.pointY) && text.size() <= kTraceTextCap;
+  const int colourBefore = pen.penColour, scaleBefore = pen.scale, angleBefore = pen.angle;
+  const int startX = pen.pointX;
+  const int startY = pen.pointY;
+  DrawingString run(screen, pen, text, traceable ? &trace : nullptr);
+  run.run();
+  if (!run.traced()) return;
+  trace.text = text;
+  const DrawingString::PenUse& use = run.penUse();
+  const auto part = [](bool used, int value) { return used ? std::optional(value) : std::nullopt; };
+  trace.penColour = part(use.colourRead, colourBefore);
+  trace.scale = part(use.scaleRead, scaleBefore);
+  trace.angle = part(use.angleRead, angleBefore);
+  trace.endPenColour = part(use.colourSet, pen.penColour);
+  trace.endScale = part(use.scaleSet, pen.scale);
+  trace.endAngle = part(use.angleSet, pen.angle);
+  trace.moveX = pen.pointX - startX;
+  trace.moveY = pen.pointY - startY;
+  for (const DrawingTrace::Pixel& p : trace.pixels) {
+    trace.left = std::min<int>(trace.left, p.dx);
+    trace.right = std::max<int>(trace.right, p.dx);
+    trace.top = std::min<int>(trace.top, p.dy);
+    trace.bottom = std::max<int>(trace.bottom, p.dy);
+  }
+  if (pen.traces.size() < kTraceSlots) {
+    pen.traces.push_back(std::move(trace));
+  } else {
+    pen.traces[pen.nextTrace] = std::move(trace);
+    pen.nextTrace = (pen.nextTrace + 1) % kTraceSlots;
+  }
+}
 
 }  // namespace
 
@@ -352,11 +450,11 @@ void drawGlyph(ConsoleScreen& screen, int row, int column, std::uint8_t characte
   const auto ink = static_cast<std::uint8_t>(screen.graphicsTextColour);
   for (int r = 0; r < kCell; ++r) {
     const std::uint8_t bits = kGlyphRows[character][r];
-    for (int c = 0; c < kCell; ++c) {
-      screen.pixel(left + c, top + r) = ((bits >> (7 - c)) & 1) != 0 ? ink : 0;
-    }
+    std::uint8_t* const line = &screen.pixel(left, top + r);
+    for (int c = 0; c < kCell; ++c) line[c] = ((bits >> (7 - c)) & 1) != 0 ? ink : 0;
   }
   screen.cell(row, column) = Cell{character, 7};
+  screen.pixelsBlank = false;
 }
 
 void scrollGraphicsText(ConsoleScreen& screen) {
@@ -370,7 +468,7 @@ void scrollGraphicsText(ConsoleScreen& screen) {
 }
 
 void clearGraphics(ConsoleScreen& screen, GraphicsState& pen) {
-  screen.pixels.fill(0);
+  screen.clearPixels();
   for (auto& row : screen.cells) row.fill(Cell{});
   screen.cursorRow = 1;
   screen.cursorColumn = 1;
@@ -415,6 +513,7 @@ void Console::plot(Number x, Number y, OptNumber colour) {
   if (screen_.mode != ScreenMode::graphics) usageError("plot");
   const int px = coordinate(x);
   const int py = coordinate(y);
+  screen_.pixelsBlank = false;
   setPixel(screen_, px, py, colour ? floorMod(toWhole(*colour), 4) : graphics_.defaultColour);
   graphics_.pointX = px;
   graphics_.pointY = py;
@@ -426,6 +525,7 @@ void Console::drawLine(Number x1, Number y1, Number x2, Number y2, OptNumber col
   if (screen_.mode != ScreenMode::graphics) usageError("drawLine");
   const int toX = coordinate(x2);
   const int toY = coordinate(y2);
+  screen_.pixelsBlank = false;
   drawLinePixels(screen_, coordinate(x1), coordinate(y1), toX, toY,
                  colour ? floorMod(toWhole(*colour), 4) : graphics_.defaultColour);
   graphics_.pointX = toX;
@@ -437,7 +537,8 @@ void Console::draw(std::string_view commands) {
   runPendingTrap();
   if (screen_.mode != ScreenMode::graphics) usageError("draw");
   screenChanged();
-  DrawingString(screen_, graphics_, commands).run();
+  screen_.pixelsBlank = false;
+  runDrawingString(screen_, graphics_, commands);
 }
 
 }  // namespace zr

@@ -16,6 +16,22 @@ void blankTextRow(ConsoleScreen& screen, int row) {
   std::fill(cells.begin(), cells.begin() + screen.width, Cell{' ', screen.attribute});
 }
 
+// Characters into consecutive cells of one row, from `column` on, as the print model stores them.
+void storeRun(ConsoleScreen& screen, int row, int column, std::string_view characters) {
+  if (screen.mode == ScreenMode::graphics) {
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      drawGlyph(screen, row, column + static_cast<int>(i),
+                static_cast<std::uint8_t>(characters[i]));
+    }
+    return;
+  }
+  Cell* const cells = &screen.cell(row, column);
+  const std::uint8_t attribute = screen.attribute;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    cells[i] = Cell{static_cast<std::uint8_t>(characters[i]), attribute};
+  }
+}
+
 }  // namespace
 
 // ---- Modes and colours ----
@@ -25,7 +41,7 @@ void Console::changeTextMode(int width) {
   screen_.modeSet = true;
   screen_.width = width;
   for (auto& row : screen_.cells) row.fill(Cell{' ', 7});
-  screen_.pixels.fill(0);  // not shown: a text screen has none
+  screen_.clearPixels();  // not shown: a text screen has none
   screen_.attribute = 7;
   screen_.border = 0;
   screen_.cursorRow = 1;
@@ -179,8 +195,20 @@ void Console::printItem(std::string_view text) {
   if (static_cast<std::size_t>(screen_.cursorColumn) + length - 1 > width && length <= width) {
     moveToNextLine();
   }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    putCharacter(static_cast<std::uint8_t>(text[i]), i + 1 < text.size());
+  for (std::size_t i = 0; i < length;) {
+    const int room = screen_.width - screen_.cursorColumn;  // cells before the last column
+    if (screen_.wrapPending || room <= 0) {
+      putCharacter(static_cast<std::uint8_t>(text[i]), i + 1 < length);
+      ++i;
+      continue;
+    }
+    // The characters that land before the last column only move the cursor along the row.
+    const std::size_t run = std::min(length - i, static_cast<std::size_t>(room));
+    storeRun(screen_, screen_.cursorRow, screen_.cursorColumn, text.substr(i, run));
+    text_.lastRow = screen_.cursorRow;
+    text_.lastColumn = screen_.cursorColumn + static_cast<int>(run) - 1;
+    screen_.cursorColumn += static_cast<int>(run);
+    i += run;
   }
   screenChanged();
 }

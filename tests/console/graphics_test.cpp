@@ -600,6 +600,61 @@ TEST_F(Graphics, MalformedDrawingStringsAreUsageErrors) {
   EXPECT_EQ(window(3, 4, 6, 1), ".333..\n");
 }
 
+// A string drawn once from an open point on the screen, then again from many points, near the edges
+// and far off the screen among them, and with the pen as it was or changed, leaves the picture,
+// the current point and the pen as on a console that draws it there for the first time.
+TEST(DrawingStringsDrawnAgain, SetWhatTheirFirstRunWould) {
+  const std::string strings[] = {
+      std::string("c2") + kFrameA,
+      std::string("c0") + kFrameB,
+      "S8 C1 R3 TA45 U4 A1 E2 NR5 BD2 C3 L2",
+      "S6 F3 G2 H1 TA-30 M+3,-2 C2 R2 A2 NU3 B",
+      "R3 D2 NL2 BU1 E1",                // in the pen's colour, scale and angle
+      "R2 S8 R2 C2 TA90 R2",             // in the pen's colour, scale and angle before it sets them
+      "C1 BM10,10 R5",                   // an absolute move: the same pixels from every start point
+      "C2 R6 D4 L6 U4 BF2 P1,2 BD5 R1",  // a fill: what it sets depends on the picture
+      "R400 L400 D2 R3",                 // leaves the screen
+      "R2 Z R2",                         // a fault after a move
+  };
+  const int xs[] = {-40, -6, 0, 2, 150, 309, 317, 319, 330, 16'777'000, -2'000'000'000};
+  const int ys[] = {-20, -3, 0, 100, 190, 196, 199, 205, -16'777'000, 2'100'000'000};
+  // The string at (x, y), then a move that shows the current point, pen colour, scale and angle.
+  const auto drawAt = [](Console& console, const std::string& commands, int x, int y) {
+    console.plot(static_cast<Number>(x), static_cast<Number>(y), 1);
+    try {
+      console.draw(commands);
+    } catch (const UsageError&) {
+      return;
+    }
+    console.draw("R8 D4");
+  };
+  const char* const pens[] = {"S4", "S8", "C1", "TA90"};
+  for (const std::string& commands : strings) {
+    for (const char* const pen : pens) {
+      frontend::HeadlessHost againHost;
+      Console again{againHost};
+      again.setGraphicsMode();
+      drawAt(again, commands, 150, 100);
+      for (const int x : xs) {
+        for (const int y : ys) {
+          again.setGraphicsMode();
+          again.draw("S4");
+          again.draw(pen);
+          drawAt(again, commands, x, y);
+
+          frontend::HeadlessHost firstHost;
+          Console first{firstHost};
+          first.setGraphicsMode();
+          first.draw(pen);
+          drawAt(first, commands, x, y);
+          EXPECT_TRUE(again.screen() == first.screen())
+              << commands << " after " << pen << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // ---- The horse figures ----
 
 TEST_F(Graphics, HorseFiguresAreTheirPicturesAndEraseExactly) {
