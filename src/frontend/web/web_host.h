@@ -27,6 +27,7 @@ class WebHost : public Host {
   // From an event handler (a key press, the audio device): ends the current or the next sleep.
   void wake() override;
   void present(const ScreenState& screen) override;
+  void pollingForKey(bool polling) override { polling_ = polling; }
 
   // Between runs of the program: waits until wake(), the last screen standing still.
   void waitForWake();
@@ -34,6 +35,8 @@ class WebHost : public Host {
   void redrawAll();
 
   const ScreenState& shown() const { return shown_; }
+  // The program sleeps to pay for empty key polls: it waits for whatever key comes.
+  bool pollingForKey() const { return polling_; }
 
   // Called at the start of every sleep, before anything is drawn or waited for.
   void onSleep(std::function<void()> call) { onSleep_ = std::move(call); }
@@ -54,6 +57,7 @@ class WebHost : public Host {
   bool woken_ = false;
   bool waiting_ = false;
   bool ended_ = false;  // between runs
+  bool polling_ = false;
   Phase drawnPhase_;
 };
 
