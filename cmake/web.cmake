@@ -27,8 +27,9 @@ set_target_properties(zembo-race-page PROPERTIES OUTPUT_NAME zembo-race SUFFIX .
 target_link_options(zembo-race-page PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[zr_page_wait] -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[_main,_malloc]
-  --pre-js ${ZR_PAGE_SOURCES}/page.js)
-set_property(TARGET zembo-race-page APPEND PROPERTY LINK_DEPENDS ${ZR_PAGE_SOURCES}/page.js)
+  "SHELL:--pre-js ${ZR_PAGE_SOURCES}/touch_keys.js" "SHELL:--pre-js ${ZR_PAGE_SOURCES}/page.js")
+set_property(TARGET zembo-race-page APPEND PROPERTY LINK_DEPENDS ${ZR_PAGE_SOURCES}/page.js
+  ${ZR_PAGE_SOURCES}/touch_keys.js)
 # The page itself and its manifest are files of ours, copied beside the script (no generated HTML).
 set(zr_page_static index.html manifest.webmanifest)
 foreach(file ${zr_page_static})

@@ -23,6 +23,7 @@ class BrowserPage : public Page {
   void showNotice(EndNotice notice) override;
   void toggleFullscreen() override;
   void setAudioFlowing(bool flowing) override;
+  void showTouchKeys(TouchKeySet set) override;
 
  private:
   RealClock clock_;  // the page's steady clock and the local time of day

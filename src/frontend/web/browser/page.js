@@ -318,6 +318,7 @@ var zrPage = (function () {
     }
     var button = document.getElementById('fullscreen');
     if (button) button.addEventListener('click', toggleFullscreen);
+    zrTouch.attach(frontEnd, startAudio);  // the touch keys (touch_keys.js)
     canvas.focus();
   }
 
