@@ -8,6 +8,7 @@ a race and checks that the new run starts clean. Then the page as an installed a
 and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
 reload with the server stopped and no network; the loading's progress on a slow network; the page
 where service workers are refused; and the sentences of a page whose program cannot be loaded.
+Last, the page played on a phone by touch alone, held either way (phone_page.py).
 
 usage: page_test.py PAGE_DIR [SCREENSHOT_DIR]"""
 
@@ -21,6 +22,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 from support.chromium import Chromium, PageServer  # noqa: E402
+import phone_page  # noqa: E402
 
 LIGHT_GREEN, BLACK = 10, 0
 WASM = 'zembo-race.wasm'
@@ -511,6 +513,10 @@ def run(page_dir, shots):
     finally:
         chrome.close()
         server.close()
+    # The page on a phone, by touch alone.
+    phone_start = time.monotonic()
+    phone_page.run(page_dir, check, shots)
+    print('page test: the phone run took %.1f s' % (time.monotonic() - phone_start))
     print('page test took %.1f s' % (time.monotonic() - start))
     print('%d passed, %d failed' % (check.passed, check.failed))
     return 0 if check.failed == 0 else 1

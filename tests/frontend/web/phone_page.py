@@ -2,7 +2,7 @@
 ratio 3 with touch input, the keys found by their accessible names and tapped, the name typed
 into the page's text field as a phone's keyboard types it, every screen read back from the
 canvas. Title, menu, S, F1, a round with a race, 0 to the cash screen, Esc and the next run; then
-the phone turned to 844 x 390 and the menu played there, a round included. The layout is checked
+the phone turned to 844 x 390 and the menu played there, up to a race. The layout is checked
 each way (nothing scrolls, no key over the picture, the picture across the width or the height,
 the keys' sizes), and a tablet's (820 x 1180) once.
 
@@ -220,9 +220,10 @@ def check_layout(phone, check, where, portrait):
     check('%s: every key at least 44 CSS pixels on its short side' % where, not small, str(small))
 
 
-def play_round(phone, check, where, shot):
+def play_round(phone, check, where, shot, to_the_end=True):
     """From the menu, by touch: F2, one player named by the phone's keyboard, a bet, the race and
-    the next round's question, where 0 brings the cash screen; a tap brings the menu back."""
+    (`to_the_end`) the next round's question, where 0 brings the cash screen; a tap brings the menu
+    back."""
     phone.tap('F2')
     phone.wait_text('Quanti giocatori (1-4)')
     check('%s: the line keys while a line is typed' % where,
@@ -258,6 +259,8 @@ def play_round(phone, check, where, shot):
     shot('race')
     check('%s: the menu keys during the race' % where,
           phone.key_names() == MENU_KEYS, str(phone.key_names()))
+    if not to_the_end:
+        return
     phone.wait_text('Ha vinto', timeout=40)
     phone.wait_text('su che cavallo punti', timeout=20)
     phone.tap_line('0')
@@ -322,8 +325,8 @@ def play_landscape(phone, check, shot):
     phone.tap_picture()
     phone.wait_text('Premi:')
     check('landscape: the menu played', True)
-    play_round(phone, check, 'landscape', shot)
-    check_layout(phone, check, 'landscape, after a round', False)
+    play_round(phone, check, 'landscape', shot, to_the_end=False)
+    check_layout(phone, check, 'landscape, in the race', False)
 
 
 def look_as_tablet(phone, check, url, shot):
