@@ -4,7 +4,8 @@ into the page's text field as a phone's keyboard types it, every screen read bac
 canvas. Title, menu, S, F1, a round with a race, 0 to the cash screen, Esc and the next run; then
 the phone turned to 844 x 390 and the menu played there, up to a race. The layout is checked
 each way (nothing scrolls, no key over the picture, the picture across the width or the height,
-the keys' sizes), and a tablet's (820 x 1180) once.
+the keys' sizes), and a tablet's (820 x 1180) once; last, with a mouse the keys come only when the
+page's control asks for them.
 
 Used by page_test.py; alone: phone_page.py PAGE_DIR [SCREENSHOT_DIR]"""
 
@@ -98,6 +99,24 @@ _LAYOUT_JS = r'''
 '''
 
 
+def read_frame(chrome):
+    data = chrome.evaluate(_READ_FRAME_JS)
+    return Frame(data['colours'], data['unknown'], data['width'], data['height']) if data else None
+
+
+def wait_text(chrome, text, timeout=20):
+    """Waits until the canvas shows `text`; returns the frame."""
+    deadline = time.monotonic() + timeout
+    frame = None
+    while time.monotonic() < deadline:
+        frame = read_frame(chrome)
+        if frame is not None and text in frame.text():
+            return frame
+        time.sleep(0.1)
+    shown = frame.text() if frame else '(no picture)'
+    raise AssertionError('the canvas never showed %r; it shows:\n%s' % (text, shown))
+
+
 class Phone:
     """One headless Chromium as a phone: its screen's size and pixel ratio, touch input."""
 
@@ -122,19 +141,10 @@ class Phone:
                           'mobile': True, 'screenOrientation': orientation})
 
     def frame(self):
-        data = self.chrome.evaluate(_READ_FRAME_JS)
-        return Frame(data['colours'], data['unknown'], data['width'], data['height']) if data else None
+        return read_frame(self.chrome)
 
     def wait_text(self, text, timeout=20):
-        deadline = time.monotonic() + timeout
-        frame = None
-        while time.monotonic() < deadline:
-            frame = self.frame()
-            if frame is not None and text in frame.text():
-                return frame
-            time.sleep(0.1)
-        shown = frame.text() if frame else '(no picture)'
-        raise AssertionError('the phone never showed %r; it shows:\n%s' % (text, shown))
+        return wait_text(self.chrome, text, timeout)
 
     def button(self, name):
         """The centre (CSS pixels) of the button whose accessible name is `name`, as the
@@ -281,6 +291,14 @@ def play_portrait(phone, check, url, shot):
           str(phone.key_names()))
     check_layout(phone, check, 'portrait', True)
     shot('title')
+    # Hidden by hand, the picture has the whole screen; shown again, the keys are back.
+    phone.tap('Tasti')
+    phone.chrome.wait_for("!document.body.classList.contains('keys')", timeout=5)
+    box = phone.chrome.evaluate(_LAYOUT_JS)['canvas']
+    check('portrait: the keys hidden by hand, the picture on the whole screen',
+          box == [0, 0, PORTRAIT[0], PORTRAIT[1]], str(box))
+    phone.tap('Tasti')
+    phone.chrome.wait_for("document.body.classList.contains('keys')", timeout=5)
 
     phone.tap_picture()  # the title waits for any key: the tap is one
     phone.wait_text('Z E M B O   R A C E')
@@ -340,6 +358,37 @@ def look_as_tablet(phone, check, url, shot):
     shot('menu')
 
 
+def keys_with_a_mouse(url, check):
+    """With a mouse and a keyboard the page shows no keys until the Tasti control asks for them;
+    then a click on a key is the key, and the keyboard still types into the game."""
+    chrome = Chromium(1280, 800)
+    try:
+        chrome.open(url)
+        chrome.wait_for('window.Module && Module.zrFirstPictureAt', timeout=30)
+        check('mouse: no keys at load', chrome.evaluate(
+            "!document.body.classList.contains('keys') && !matchMedia('(pointer: coarse)').matches"))
+
+        def click(selector):
+            x, y = chrome.evaluate("""(() => { const r = document.querySelector(%r)
+                .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"""
+                                   % selector)
+            chrome.click(x, y)
+
+        click('#keys-toggle')
+        chrome.wait_for("document.body.classList.contains('keys')", timeout=5)
+        check('mouse: the Tasti control shows the keys', True)
+        chrome.key(' ')
+        wait_text(chrome, 'Premi:')
+        click('button[aria-label="F2"]')
+        wait_text(chrome, 'Quanti giocatori (1-4)')
+        check('mouse: a click on F2 starts a game', True)
+        chrome.type('0')
+        wait_text(chrome, 'Premi:')
+        check('mouse: the keyboard still types into the game', True)
+    finally:
+        chrome.close()
+
+
 def run(page_dir, check, shots=None):
     server = PageServer(page_dir)
     phone = Phone(PORTRAIT)
@@ -357,6 +406,7 @@ def run(page_dir, check, shots=None):
         errors = phone.chrome.errors(errors_from)
         check('phone: nothing logged as an error', not errors, '; '.join(errors))
         look_as_tablet(phone, check, server.url, shot_as('tablet'))
+        keys_with_a_mouse(server.url, check)
     except AssertionError as e:
         check('phone test step', False, str(e))
     finally:

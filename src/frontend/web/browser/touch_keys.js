@@ -143,7 +143,10 @@ var zrTouch = (function () {
     window.addEventListener('touchstart', usedByTouch, { capture: true, passive: true });
     var toggle = element('keys-toggle');
     if (toggle) {
-      toggle.addEventListener('click', function () { show(!shown, true); });
+      toggle.addEventListener('click', function () {
+        show(!shown, true);
+        element('screen').focus();  // the keyboard's keys stay the game's
+      });
     }
     var canvas = element('screen');
     canvas.addEventListener('pointerdown', function (e) {
