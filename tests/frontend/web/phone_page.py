@@ -14,8 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
-from support.chromium import CGA_COLOURS, FRAME_HEIGHT, FRAME_WIDTH, Chromium, Frame  # noqa: E402
-from support.chromium import PageServer  # noqa: E402
+from support.chromium import Chromium, PageServer  # noqa: E402
 
 PIXEL_RATIO = 3
 PORTRAIT = (390, 844)
@@ -24,62 +23,6 @@ TABLET = (820, 1180)
 MENU_KEYS = ['F1', 'F2', 'S', 'Esc']
 LINE_KEYS = [str(d) for d in range(1, 10)] + ['Backspace', '0', 'Enter', 'Esc', 'Keyboard']
 CONTROLS = ('Tasti', 'Schermo intero')  # the page's own buttons beside the keys
-
-# The canvas read back as CGA colour numbers. Where the picture is enlarged by less than two
-# device pixels per frame pixel (an 80-column screen 1170 pixels wide), the sharp scaler blends a
-# pixel's edge into its neighbour's, and the sample at a frame pixel's centre may be such a blend;
-# it is then taken as the nearest of the colours shown exactly around it (its own makes up more
-# than four fifths of the blend).
-_READ_FRAME_JS = r'''
-(() => {
-  const canvas = document.getElementById('screen');
-  const W = canvas.width, H = canvas.height;
-  if (W === 0 || H === 0) return null;
-  const pixels = canvas.getContext('2d').getImageData(0, 0, W, H).data;
-  let w, h;
-  if (W * 3 <= H * 4) { w = W; h = Math.max(1, Math.floor((W * 3 + 2) / 4)); }
-  else { h = H; w = Math.max(1, Math.floor((H * 4 + 1) / 3)); }
-  const x0 = Math.floor((W - w) / 2), y0 = Math.floor((H - h) / 2);
-  const cga = %(cga)s, FW = %(width)d, FH = %(height)d;
-  const index = new Map(cga.map((c, i) => [c, i]));
-  const rgb = new Int32Array(FW * FH), colour = new Int8Array(FW * FH);
-  for (let y = 0; y < FH; ++y) {
-    const py = y0 + Math.floor((y + 0.5) * h / FH);
-    for (let x = 0; x < FW; ++x) {
-      const o = (py * W + x0 + Math.floor((x + 0.5) * w / FW)) * 4;
-      const c = (pixels[o] << 16) | (pixels[o + 1] << 8) | pixels[o + 2];
-      rgb[y * FW + x] = c;
-      const i = index.get(c);
-      colour[y * FW + x] = i === undefined ? -1 : i;
-    }
-  }
-  const distance = (a, b) => {
-    const r = ((a >> 16) & 255) - ((b >> 16) & 255), g = ((a >> 8) & 255) - ((b >> 8) & 255),
-          bl = (a & 255) - (b & 255);
-    return r * r + g * g + bl * bl;
-  };
-  let colours = '', unknown = 0;
-  for (let y = 0; y < FH; ++y) {
-    for (let x = 0; x < FW; ++x) {
-      let i = colour[y * FW + x];
-      if (i < 0) {
-        let best = -1, bestDistance = Infinity;
-        for (let v = Math.max(0, y - 3); v <= Math.min(FH - 1, y + 3); ++v) {
-          for (let u = Math.max(0, x - 8); u <= Math.min(FW - 1, x + 8); ++u) {
-            const k = colour[v * FW + u];
-            if (k < 0) continue;
-            const d = distance(rgb[y * FW + x], cga[k]);
-            if (d < bestDistance) { bestDistance = d; best = k; }
-          }
-        }
-        i = best;
-      }
-      if (i < 0) { colours += '?'; ++unknown; } else { colours += i.toString(16); }
-    }
-  }
-  return { colours, unknown, width: FW, height: FH };
-})()
-''' % {'cga': CGA_COLOURS, 'width': FRAME_WIDTH, 'height': FRAME_HEIGHT}
 
 # Where the page's parts are, in CSS pixels, and what would let it scroll.
 _LAYOUT_JS = r'''
@@ -100,8 +43,8 @@ _LAYOUT_JS = r'''
 
 
 def read_frame(chrome):
-    data = chrome.evaluate(_READ_FRAME_JS)
-    return Frame(data['colours'], data['unknown'], data['width'], data['height']) if data else None
+    # An 80-column screen 1170 device pixels wide has less than two per frame pixel.
+    return chrome.frame(blended=True)
 
 
 def wait_text(chrome, text, timeout=20):
