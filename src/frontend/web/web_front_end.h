@@ -1,6 +1,7 @@
 #pragma once
 // The page front end: the program on the page's thread (WebHost), the keyboard through the shared
-// PC key table (DomKeyTranslator), the speaker through the page's audio output. Runs the program
+// PC key table (DomKeyTranslator), the touch keys and the text field of the system keyboard on the
+// same PC keyboard (touch_keys.h), the speaker through the page's audio output. Runs the program
 // again and again: when a run ends (Esc at the menu, or a usage error, whose report stays on the
 // screen), the page says so, and the next key or click starts a new run.
 //
