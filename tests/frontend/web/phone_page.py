@@ -189,6 +189,10 @@ def play_round(phone, check, where, shot, to_the_end=True):
     check('%s: Keyboard focuses the text field' % where, focused)
     # A phone's keyboard: its text arrives as the field's input, letters outside code page 437 as
     # their nearest (the \u0141 as L), the field empty after each.
+    # A word composed as a phone's keyboard composes it (put right as it grows), then committed.
+    for word in ('Z', 'Zp', 'Zo'):
+        phone.chrome.send('Input.imeSetComposition',
+                          {'text': word, 'selectionStart': len(word), 'selectionEnd': len(word)})
     phone.chrome.send('Input.insertText', {'text': 'Zo'})
     phone.chrome.send('Input.insertText', {'text': 'e\u0141'})
     phone.tap('Backspace')

@@ -106,9 +106,26 @@ var zrTouch = (function () {
     Module._zr_text_typed(frontEnd, typePointer, textPointer);
     stackRestore(stack);
   }
+  // An input method's word being composed is in the field until it is committed, and may change
+  // as it grows (a suggestion taken, a letter put right): the game gets what changed, the letters
+  // after what the two have in common, after a Backspace for each one no longer there.
+  var composed = '';  // what the game has of the word being composed
+  function composedNow(text) {
+    var same = 0;
+    while (same < composed.length && same < text.length && composed[same] === text[same]) ++same;
+    for (var i = same; i < composed.length; ++i) typed('deleteContentBackward', '');
+    if (text.length > same) typed('insertText', text.slice(same));
+    composed = text;
+  }
   function watchTextField(field) {
-    // What the browser lets the page cancel arrives here and never reaches the field; an input
-    // method's text, which it may not cancel, is taken from the field after it.
+    field.addEventListener('compositionstart', function () { composed = ''; });
+    field.addEventListener('compositionend', function () {
+      composedNow(field.value);
+      composed = '';
+      field.value = '';
+    });
+    // What the browser lets the page cancel arrives here and never reaches the field; the rest
+    // (an input method's text) is taken from the field after it.
     field.addEventListener('beforeinput', function (e) {
       if (!e.cancelable || e.isComposing) return;
       e.preventDefault();
@@ -117,6 +134,10 @@ var zrTouch = (function () {
       if (/^insert(LineBreak|Paragraph)$/.test(e.inputType) || /[\r\n]/.test(text)) lineEntered();
     });
     field.addEventListener('input', function (e) {
+      if (e.isComposing) {
+        composedNow(field.value);
+        return;
+      }
       var text = field.value;
       field.value = '';
       typed(e.inputType || 'insertText', text);
