@@ -1,9 +1,9 @@
 #pragma once
 // The host of a front end whose own thread draws and reads keys while the program runs on a thread
-// of its own. Time and sleeps come from the real clock. Screens are handed over through a mailbox:
-// the program's thread publishes the screen whenever it is about to wait (so a picture never shows
-// half a step of the game), and the front end's thread takes the latest one. Key presses are
-// handed the other way, to the running program's console.
+// of its own. Time and sleeps come from the real clock (faster in tests that ask for it). Screens
+// are handed over through a mailbox: the program's thread publishes the screen whenever it is about
+// to wait (so a picture never shows half a step of the game), and the front end's thread takes the
+// latest one. Key presses are handed the other way, to the running program's console.
 
 #include <functional>
 #include <mutex>
@@ -28,6 +28,7 @@ class ThreadedHost : public Host {
   ThreadedHost& operator=(const ThreadedHost&) = delete;
   ~ThreadedHost() override;  // stops the program if it still runs
 
+  double clockRate() const { return clock_.rate(); }  // 1 but in tests on a faster clock
   Micros now() override { return clock_.now(); }
   Micros timeOfDay() override { return clock_.timeOfDay(); }
   void sleepUntil(Micros deadline) override { clock_.sleepUntil(deadline); }

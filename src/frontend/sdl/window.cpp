@@ -179,7 +179,9 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
   Console console(host_);
   AudioOutput audio;
   std::string audioError;
-  {
+  // A device plays in real time: on a faster clock the speaker plays on the clock, in silence.
+  const bool openAudio = host_.clockRate() == 1;
+  if (openAudio) {
     const QuietStretch quiet(*this);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audioError = SDL_GetError();
@@ -188,7 +190,7 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
     }
   }
   console.useAudioDevice(audio.isOpen());
-  if (!audio.isOpen()) {
+  if (openAudio && !audio.isOpen()) {
     errors << "zembo-race: no audio device (" << audioError << "); playing in silence\n"
            << std::flush;
   }
