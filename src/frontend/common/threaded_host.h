@@ -1,9 +1,9 @@
 #pragma once
 // The host of a front end whose own thread draws and reads keys while the program runs on a thread
-// of its own. Time and sleeps come from the real clock (faster in tests that ask for it). Screens
-// are handed over through a mailbox: the program's thread publishes the screen whenever it is about
-// to wait (so a picture never shows half a step of the game), and the front end's thread takes the
-// latest one. Key presses are handed the other way, to the running program's console.
+// of its own. Time and sleeps come from the real clock. Screens are handed over through a mailbox:
+// the program's thread publishes the screen whenever it is about to wait (so a picture never shows
+// half a step of the game), and the front end's thread takes the latest one. Key presses are
+// handed the other way, to the running program's console.
 
 #include <functional>
 #include <mutex>
