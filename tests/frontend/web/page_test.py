@@ -121,6 +121,138 @@ def reload_mid_race(chrome, check, shot):
     check('reload: nothing logged as an error', not errors, '; '.join(errors))
 
 
+# ---- Around the game: keys left to the browser, leaving during a game, a hidden page ----
+
+def reload_asking(chrome, stay=True, timeout=30):
+    """Reloads the page; returns whether the browser asked first (a beforeunload dialog), which
+    is answered by staying when `stay`. Without a question, returns once the new page has loaded.
+    The reload's own reply may wait on the question, so nothing here waits on a reply."""
+    def post(method, params):
+        chrome.next_id += 1
+        chrome.ws.send(json.dumps({'id': chrome.next_id, 'method': method, 'params': params}))
+        return chrome.next_id
+
+    seen = len(chrome.events)
+    replies = {post('Page.reload', {'ignoreCache': False})}
+    asked = False
+    deadline = time.monotonic() + timeout
+    while True:
+        for e in chrome.events[seen:]:
+            if e['method'] == 'Page.javascriptDialogOpening' and not asked:
+                asked = e['params'].get('type') == 'beforeunload'
+                replies.add(post('Page.handleJavaScriptDialog', {'accept': not stay}))
+            elif e['method'] == 'Page.loadEventFired' and not asked:
+                return False
+        seen = len(chrome.events)
+        if asked and not replies:
+            return True
+        if time.monotonic() > deadline:
+            raise AssertionError('the reload neither asked nor loaded within %d s' % timeout)
+        message = json.loads(chrome.ws.recv())
+        if 'method' in message:
+            chrome.events.append(message)
+        replies.discard(message.get('id'))
+
+
+def hide_page(chrome, hidden):
+    """Makes the page hidden, as a tab behind another is, or shown again."""
+    chrome.evaluate("""(() => {
+      if (%s) {
+        Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                             get: () => 'hidden' });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      } else {
+        delete document.visibilityState;
+        delete document.hidden;
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    })()""" % ('true' if hidden else 'false'))
+
+
+def around_the_game(chrome, check, url, shot):
+    """Keys the page leaves to the browser type nothing into an answer; leaving the page asks
+    first only while a game goes on; a race in a hidden page stands still and goes on to its end
+    once the page is shown."""
+    chrome.open(url)
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+    check('leaving: a reload at the menu is not asked about', not reload_asking(chrome))
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+
+    chrome.key('F2')
+    wait_text(chrome, 'Quanti giocatori (1-4)')
+    chrome.type('1', enter=False)
+    # The browser's own keys in the middle of the answer: they type nothing into it, so "1" is
+    # taken (a character 0 after it would have the question asked again).
+    for name in ('F11', 'F3', 'F10', 'Home', 'End', 'PageDown', 'Insert', 'Delete'):
+        chrome.key(name)
+    chrome.key('F11')  # back from full screen, if the browser went there
+    chrome.key('Enter')
+    try:
+        taken = 'COME TI CHIAMI' in wait_text(chrome, 'COME TI CHIAMI GIOC.', timeout=5).text()
+    except AssertionError as e:
+        taken = False
+        print(e)
+    check('keys: F11 and the browser\'s other keys leave the answer as typed', taken)
+
+    check('leaving: a game going on asks first',
+          chrome.evaluate('Module.zrAsksBeforeLeaving') is True and
+          reload_asking(chrome, stay=True))
+    frame = wait_text(chrome, 'COME TI CHIAMI GIOC.')
+    check('leaving: staying keeps the game where it was', 'COME TI CHIAMI' in frame.text())
+
+    chrome.type('ZOE')
+    wait_text(chrome, 'su che cavallo punti')
+    chrome.type('3')
+    wait_text(chrome, 'quanto punti su')
+    chrome.type('100')
+    wait_text(chrome, 'Premi un tasto')
+    chrome.key(' ')
+    before = race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))
+    deadline = time.monotonic() + 5
+    while race_lanes(chrome.frame()) == before and time.monotonic() < deadline:
+        time.sleep(0.05)
+    check('hidden: the horses running before', race_lanes(chrome.frame()) != before)
+
+    hide_page(chrome, True)
+    chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
+    check('hidden: the audio rests', True)
+    held = race_lanes(chrome.frame())
+    # Stand-still is seen over a span: 3 s in which a race would take a dozen steps.
+    still = True
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline and still:
+        still = race_lanes(chrome.frame()) == held
+        time.sleep(0.1)
+    shot('hidden-race')
+    check('hidden: the race stands still', still)
+
+    hide_page(chrome, False)
+    deadline = time.monotonic() + 5
+    while race_lanes(chrome.frame()) == held and time.monotonic() < deadline:
+        time.sleep(0.05)
+    check('shown again: the race goes on from where it stood', race_lanes(chrome.frame()) != held)
+    frame = wait_text(chrome, 'Ha vinto', timeout=40)
+    check('shown again: the race run to its end, the winner settled', 'Ha vinto' in frame.text())
+    wait_text(chrome, 'su che cavallo punti', timeout=20)
+    check('leaving: still asks in the next round', chrome.evaluate('Module.zrAsksBeforeLeaving'))
+    chrome.type('0')
+    wait_text(chrome, 'C A S H')
+    check('leaving: no question once the game has ended',
+          chrome.evaluate('Module.zrAsksBeforeLeaving') is False)
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+    check('leaving: a reload at the menu after a game is not asked about',
+          not reload_asking(chrome))
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+
+
 def kilobytes(size):
     """A size as the page says it: whole kB, thousands marked with a point."""
     return format(int(size / 1024 + 0.5), ',').replace(',', '.') + ' kB'
@@ -498,6 +630,11 @@ def run(page_dir, shots):
         reload_start = time.monotonic()
         reload_mid_race(chrome, check, shot)
         print('page test: the reload run took %.1f s' % (time.monotonic() - reload_start))
+
+        # What the page does around the game.
+        around_start = time.monotonic()
+        around_the_game(chrome, check, server.url, shot)
+        print('page test: around the game took %.1f s' % (time.monotonic() - around_start))
 
         # The page as an installed app, with and without the network; then pages that cannot load.
         offline_start = time.monotonic()
