@@ -237,6 +237,8 @@ def around_the_game(chrome, check, url, shot):
     while race_lanes(chrome.frame()) == held and time.monotonic() < deadline:
         time.sleep(0.05)
     check('shown again: the race goes on from where it stood', race_lanes(chrome.frame()) != held)
+    chrome.wait_for("Module.zrAudio.context.state === 'running'", 10)
+    check('shown again: the audio runs again', True)
     frame = wait_text(chrome, 'Ha vinto', timeout=40)
     check('shown again: the race run to its end, the winner settled', 'Ha vinto' in frame.text())
     wait_text(chrome, 'su che cavallo punti', timeout=20)
