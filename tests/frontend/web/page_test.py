@@ -4,7 +4,9 @@ title, the menu, the instructions, a whole betting round, the race, the settleme
 Esc at the menu and the restart, reading every screen back from the canvas; checks the loading's
 progress, the picture's shape and surround, the keys the page keeps from the browser, that sound
 flows after the first key, and that the page logs no error; then reloads the page in the middle of
-a race and checks that the new run starts clean. Then the page as an installed app: its manifest
+a race and checks that the new run starts clean; then the browser's own keys during an answer, the
+question before leaving during a game (and none at the menu), and a race in a page hidden behind
+another tab. Then the page as an installed app: its manifest
 and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
 reload with the server stopped and no network; the loading's progress on a slow network; the page
 where service workers are refused; and the sentences of a page whose program cannot be loaded.
@@ -154,19 +156,17 @@ def reload_asking(chrome, stay=True, timeout=30):
         replies.discard(message.get('id'))
 
 
-def hide_page(chrome, hidden):
-    """Makes the page hidden, as a tab behind another is, or shown again."""
-    chrome.evaluate("""(() => {
-      if (%s) {
-        Object.defineProperty(document, 'visibilityState', { configurable: true,
-                                                             get: () => 'hidden' });
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-      } else {
-        delete document.visibilityState;
-        delete document.hidden;
-      }
-      document.dispatchEvent(new Event('visibilitychange'));
-    })()""" % ('true' if hidden else 'false'))
+def hide_page(chrome, tabs, hidden):
+    """Hides the page behind a second tab brought to the front, or brings the page back; `tabs`
+    keeps the two tabs' ids between the calls."""
+    if 'page' not in tabs:
+        tabs['page'] = chrome.send('Target.getTargetInfo')['targetInfo']['targetId']
+    if hidden and 'other' not in tabs:
+        tabs['other'] = chrome.send('Target.createTarget', {'url': 'about:blank'})['targetId']
+    chrome.send('Target.activateTarget', {'targetId': tabs['other' if hidden else 'page']})
+    chrome.wait_for("document.visibilityState === '%s'" % ('hidden' if hidden else 'visible'), 10)
+    if not hidden:
+        chrome.send('Target.closeTarget', {'targetId': tabs.pop('other')})
 
 
 def around_the_game(chrome, check, url, shot):
@@ -219,7 +219,8 @@ def around_the_game(chrome, check, url, shot):
         time.sleep(0.05)
     check('hidden: the horses running before', race_lanes(chrome.frame()) != before)
 
-    hide_page(chrome, True)
+    tabs = {}
+    hide_page(chrome, tabs, True)
     chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
     check('hidden: the audio rests', True)
     held = race_lanes(chrome.frame())
@@ -232,7 +233,7 @@ def around_the_game(chrome, check, url, shot):
     shot('hidden-race')
     check('hidden: the race stands still', still)
 
-    hide_page(chrome, False)
+    hide_page(chrome, tabs, False)
     deadline = time.monotonic() + 5
     while race_lanes(chrome.frame()) == held and time.monotonic() < deadline:
         time.sleep(0.05)
