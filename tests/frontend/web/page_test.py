@@ -109,7 +109,7 @@ def reload_mid_race(chrome, check, shot):
     check('reload: the horses running before the reload', race_lanes(chrome.frame()) != before)
 
     first_event = len(chrome.events)
-    chrome.reload()
+    check('reload: asked about during the race, and left', reload_asking(chrome, stay=False))
     wait_first_picture(chrome)
     frame = wait_text(chrome, 'Premi un tasto per iniziare.')
     shot('reload-title')
@@ -127,8 +127,9 @@ def reload_mid_race(chrome, check, shot):
 
 def reload_asking(chrome, stay=True, timeout=30):
     """Reloads the page; returns whether the browser asked first (a beforeunload dialog), which
-    is answered by staying when `stay`. Without a question, returns once the new page has loaded.
-    The reload's own reply may wait on the question, so nothing here waits on a reply."""
+    is answered by staying when `stay`, else by leaving. Unless the page stays, returns once the
+    new page has loaded. The reload's own reply may wait on the question, so nothing here waits on
+    a reply."""
     def post(method, params):
         chrome.next_id += 1
         chrome.ws.send(json.dumps({'id': chrome.next_id, 'method': method, 'params': params}))
@@ -136,18 +137,18 @@ def reload_asking(chrome, stay=True, timeout=30):
 
     seen = len(chrome.events)
     replies = {post('Page.reload', {'ignoreCache': False})}
-    asked = False
+    asked = loaded = False
     deadline = time.monotonic() + timeout
     while True:
         for e in chrome.events[seen:]:
             if e['method'] == 'Page.javascriptDialogOpening' and not asked:
                 asked = e['params'].get('type') == 'beforeunload'
                 replies.add(post('Page.handleJavaScriptDialog', {'accept': not stay}))
-            elif e['method'] == 'Page.loadEventFired' and not asked:
-                return False
+            elif e['method'] == 'Page.loadEventFired':
+                loaded = True
         seen = len(chrome.events)
-        if asked and not replies:
-            return True
+        if loaded or (asked and stay and not replies):
+            return asked
         if time.monotonic() > deadline:
             raise AssertionError('the reload neither asked nor loaded within %d s' % timeout)
         message = json.loads(chrome.ws.recv())
