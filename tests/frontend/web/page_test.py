@@ -71,6 +71,14 @@ def race_lanes(frame):
     return ''.join(str(frame.picture(x, y)) for y in range(30, 170, 2) for x in range(0, 320, 2))
 
 
+def race_moves(chrome, lanes, timeout=5):
+    """Waits until the race's lanes differ from `lanes`; says whether they did."""
+    deadline = time.monotonic() + timeout
+    while race_lanes(chrome.frame()) == lanes and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return race_lanes(chrome.frame()) != lanes
+
+
 def bet_to_the_race(chrome, shot):
     """From the menu: one player, ZOE, bets 100 on horse 3 and starts the race; returns the
     betting screen as first shown."""
@@ -78,6 +86,12 @@ def bet_to_the_race(chrome, shot):
     wait_text(chrome, 'Quanti giocatori (1-4)')
     chrome.type('1')
     wait_text(chrome, 'COME TI CHIAMI GIOC.')
+    return name_and_bet(chrome, shot)
+
+
+def name_and_bet(chrome, shot):
+    """At the name question: ZOE bets 100 on horse 3 and starts the race; returns the betting
+    screen as first shown."""
     chrome.type('ZOE')
     betting = wait_text(chrome, 'LISTA CAVALLI')
     shot('betting')
@@ -101,12 +115,9 @@ def reload_mid_race(chrome, check, shot):
     chrome.key(' ')
     wait_text(chrome, 'Z E M B O   R A C E')
     bet_to_the_race(chrome, lambda name: None)
-    before = race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))
-    deadline = time.monotonic() + 5
-    while race_lanes(chrome.frame()) == before and time.monotonic() < deadline:
-        time.sleep(0.1)
+    moved = race_moves(chrome, race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15)))
     shot('reload-race')
-    check('reload: the horses running before the reload', race_lanes(chrome.frame()) != before)
+    check('reload: the horses running before the reload', moved)
 
     first_event = len(chrome.events)
     check('reload: asked about during the race, and left', reload_asking(chrome, stay=False))
@@ -207,18 +218,9 @@ def around_the_game(chrome, check, url, shot):
     frame = wait_text(chrome, 'COME TI CHIAMI GIOC.')
     check('leaving: staying keeps the game where it was', 'COME TI CHIAMI' in frame.text())
 
-    chrome.type('ZOE')
-    wait_text(chrome, 'su che cavallo punti')
-    chrome.type('3')
-    wait_text(chrome, 'quanto punti su')
-    chrome.type('100')
-    wait_text(chrome, 'Premi un tasto')
-    chrome.key(' ')
-    before = race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))
-    deadline = time.monotonic() + 5
-    while race_lanes(chrome.frame()) == before and time.monotonic() < deadline:
-        time.sleep(0.05)
-    check('hidden: the horses running before', race_lanes(chrome.frame()) != before)
+    name_and_bet(chrome, lambda name: None)
+    check('hidden: the horses running before',
+          race_moves(chrome, race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))))
 
     tabs = {}
     hide_page(chrome, tabs, True)
@@ -235,10 +237,7 @@ def around_the_game(chrome, check, url, shot):
     check('hidden: the race stands still', still)
 
     hide_page(chrome, tabs, False)
-    deadline = time.monotonic() + 5
-    while race_lanes(chrome.frame()) == held and time.monotonic() < deadline:
-        time.sleep(0.05)
-    check('shown again: the race goes on from where it stood', race_lanes(chrome.frame()) != held)
+    check('shown again: the race goes on from where it stood', race_moves(chrome, held))
     chrome.wait_for("Module.zrAudio.context.state === 'running'", 10)
     check('shown again: the audio runs again', True)
     frame = wait_text(chrome, 'Ha vinto', timeout=40)
