@@ -550,6 +550,13 @@ def run(page_dir, shots):
         # The keys the page keeps from the browser and the ones it leaves to it.
         chrome.evaluate('''window.zrSeen = [];
           addEventListener('keydown', e => zrSeen.push(e.code + ':' + e.defaultPrevented));''')
+        # Every state the audio context goes through, from its making at the first key on: on a
+        # slow machine the menu's 2 s of silence may rest it before the check below looks.
+        chrome.evaluate('''window.zrAudioStates = [];
+          setInterval(() => {
+            const state = Module.zrAudio && Module.zrAudio.context.state;
+            if (state && zrAudioStates[zrAudioStates.length - 1] !== state) zrAudioStates.push(state);
+          }, 5);''')
         chrome.key(' ')  # the first key: the title goes, and the audio starts
         wait_text(chrome, 'Z E M B O   R A C E')
         shot('menu')
@@ -565,7 +572,7 @@ def run(page_dir, shots):
         seen = chrome.evaluate('zrSeen')
         check('typing keys kept, F11 and F12 left to the browser',
               seen == ['Space:true', 'F12:false', 'F11:false'], str(seen))
-        chrome.wait_for("Module.zrAudio && Module.zrAudio.context.state === 'running'", 10)
+        chrome.wait_for("zrAudioStates.includes('running')", 10)
         check('audio running after the first key', True)
         # With the speaker idle for 2 s the audio output rests: the context is suspended, so the
         # browser's audio thread sleeps too. The race's sounds below bring it back.
