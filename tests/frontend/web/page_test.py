@@ -233,11 +233,11 @@ def around_the_game(chrome, check, url, shot):
     while time.monotonic() < deadline and still:
         still = race_lanes(chrome.frame()) == held
         time.sleep(0.1)
-    shot('hidden-race')
     check('hidden: the race stands still', still)
 
     hide_page(chrome, tabs, False)
     check('shown again: the race goes on from where it stood', race_moves(chrome, held))
+    shot('race-shown-again')
     chrome.wait_for("Module.zrAudio.context.state === 'running'", 10)
     check('shown again: the audio runs again', True)
     frame = wait_text(chrome, 'Ha vinto', timeout=40)
