@@ -4,7 +4,9 @@ title, the menu, the instructions, a whole betting round, the race, the settleme
 Esc at the menu and the restart, reading every screen back from the canvas; checks the loading's
 progress, the picture's shape and surround, the keys the page keeps from the browser, that sound
 flows after the first key, and that the page logs no error; then reloads the page in the middle of
-a race and checks that the new run starts clean. Then the page as an installed app: its manifest
+a race and checks that the new run starts clean; then the browser's own keys during an answer, the
+question before leaving during a game (and none at the menu), and a race in a page hidden behind
+another tab. Then the page as an installed app: its manifest
 and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
 reload with the server stopped and no network; the loading's progress on a slow network; the page
 where service workers are refused; and the sentences of a page whose program cannot be loaded.
@@ -69,6 +71,14 @@ def race_lanes(frame):
     return ''.join(str(frame.picture(x, y)) for y in range(30, 170, 2) for x in range(0, 320, 2))
 
 
+def race_moves(chrome, lanes, timeout=5):
+    """Waits until the race's lanes differ from `lanes`; says whether they did."""
+    deadline = time.monotonic() + timeout
+    while race_lanes(chrome.frame()) == lanes and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return race_lanes(chrome.frame()) != lanes
+
+
 def bet_to_the_race(chrome, shot):
     """From the menu: one player, ZOE, bets 100 on horse 3 and starts the race; returns the
     betting screen as first shown."""
@@ -76,6 +86,12 @@ def bet_to_the_race(chrome, shot):
     wait_text(chrome, 'Quanti giocatori (1-4)')
     chrome.type('1')
     wait_text(chrome, 'COME TI CHIAMI GIOC.')
+    return name_and_bet(chrome, shot)
+
+
+def name_and_bet(chrome, shot):
+    """At the name question: ZOE bets 100 on horse 3 and starts the race; returns the betting
+    screen as first shown."""
     chrome.type('ZOE')
     betting = wait_text(chrome, 'LISTA CAVALLI')
     shot('betting')
@@ -99,15 +115,12 @@ def reload_mid_race(chrome, check, shot):
     chrome.key(' ')
     wait_text(chrome, 'Z E M B O   R A C E')
     bet_to_the_race(chrome, lambda name: None)
-    before = race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))
-    deadline = time.monotonic() + 5
-    while race_lanes(chrome.frame()) == before and time.monotonic() < deadline:
-        time.sleep(0.1)
+    moved = race_moves(chrome, race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15)))
     shot('reload-race')
-    check('reload: the horses running before the reload', race_lanes(chrome.frame()) != before)
+    check('reload: the horses running before the reload', moved)
 
     first_event = len(chrome.events)
-    chrome.reload()
+    check('reload: asked about during the race, and left', reload_asking(chrome, stay=False))
     wait_first_picture(chrome)
     frame = wait_text(chrome, 'Premi un tasto per iniziare.')
     shot('reload-title')
@@ -119,6 +132,128 @@ def reload_mid_race(chrome, check, shot):
     chrome.pump(0.5)  # what the old run's end or the new run's start might still log
     errors = chrome.errors(first_event)
     check('reload: nothing logged as an error', not errors, '; '.join(errors))
+
+
+# ---- Around the game: keys left to the browser, leaving during a game, a hidden page ----
+
+def reload_asking(chrome, stay=True, timeout=30):
+    """Reloads the page; returns whether the browser asked first (a beforeunload dialog), which
+    is answered by staying when `stay`, else by leaving. Unless the page stays, returns once the
+    new page has loaded. The reload's own reply may wait on the question, so nothing here waits on
+    a reply."""
+    def post(method, params):
+        chrome.next_id += 1
+        chrome.ws.send(json.dumps({'id': chrome.next_id, 'method': method, 'params': params}))
+        return chrome.next_id
+
+    seen = len(chrome.events)
+    replies = {post('Page.reload', {'ignoreCache': False})}
+    asked = loaded = False
+    deadline = time.monotonic() + timeout
+    while True:
+        for e in chrome.events[seen:]:
+            if e['method'] == 'Page.javascriptDialogOpening' and not asked:
+                asked = e['params'].get('type') == 'beforeunload'
+                replies.add(post('Page.handleJavaScriptDialog', {'accept': not stay}))
+            elif e['method'] == 'Page.loadEventFired':
+                loaded = True
+        seen = len(chrome.events)
+        if loaded or (asked and stay and not replies):
+            return asked
+        if time.monotonic() > deadline:
+            raise AssertionError('the reload neither asked nor loaded within %d s' % timeout)
+        message = json.loads(chrome.ws.recv())
+        if 'method' in message:
+            chrome.events.append(message)
+        replies.discard(message.get('id'))
+
+
+def hide_page(chrome, tabs, hidden):
+    """Hides the page behind a second tab brought to the front, or brings the page back; `tabs`
+    keeps the two tabs' ids between the calls."""
+    if 'page' not in tabs:
+        tabs['page'] = chrome.send('Target.getTargetInfo')['targetInfo']['targetId']
+    if hidden and 'other' not in tabs:
+        tabs['other'] = chrome.send('Target.createTarget', {'url': 'about:blank'})['targetId']
+    chrome.send('Target.activateTarget', {'targetId': tabs['other' if hidden else 'page']})
+    chrome.wait_for("document.visibilityState === '%s'" % ('hidden' if hidden else 'visible'), 10)
+    if not hidden:
+        chrome.send('Target.closeTarget', {'targetId': tabs.pop('other')})
+
+
+def around_the_game(chrome, check, url, shot):
+    """Keys the page leaves to the browser type nothing into an answer; leaving the page asks
+    first only while a game goes on; a race in a hidden page stands still and goes on to its end
+    once the page is shown."""
+    chrome.open(url)
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+    check('leaving: a reload at the menu is not asked about', not reload_asking(chrome))
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+
+    chrome.key('F2')
+    wait_text(chrome, 'Quanti giocatori (1-4)')
+    chrome.type('1', enter=False)
+    # The browser's own keys in the middle of the answer: they type nothing into it, so "1" is
+    # taken (a character 0 after it would have the question asked again).
+    for name in ('F11', 'F3', 'F10', 'Home', 'End', 'PageDown', 'Insert', 'Delete'):
+        chrome.key(name)
+    chrome.key('F11')  # back from full screen, if the browser went there
+    chrome.key('Enter')
+    try:
+        taken = 'COME TI CHIAMI' in wait_text(chrome, 'COME TI CHIAMI GIOC.', timeout=5).text()
+    except AssertionError as e:
+        taken = False
+        print(e)
+    check('keys: F11 and the browser\'s other keys leave the answer as typed', taken)
+
+    check('leaving: a game going on asks first',
+          chrome.evaluate('Module.zrAsksBeforeLeaving') is True and
+          reload_asking(chrome, stay=True))
+    frame = wait_text(chrome, 'COME TI CHIAMI GIOC.')
+    check('leaving: staying keeps the game where it was', 'COME TI CHIAMI' in frame.text())
+
+    name_and_bet(chrome, lambda name: None)
+    check('hidden: the horses running before',
+          race_moves(chrome, race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))))
+
+    tabs = {}
+    hide_page(chrome, tabs, True)
+    chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
+    check('hidden: the audio rests', True)
+    held = race_lanes(chrome.frame())
+    # Stand-still is seen over a span: 3 s in which a race would take a dozen steps.
+    still = True
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline and still:
+        still = race_lanes(chrome.frame()) == held
+        time.sleep(0.1)
+    check('hidden: the race stands still', still)
+
+    hide_page(chrome, tabs, False)
+    check('shown again: the race goes on from where it stood', race_moves(chrome, held))
+    shot('race-shown-again')
+    chrome.wait_for("Module.zrAudio.context.state === 'running'", 10)
+    check('shown again: the audio runs again', True)
+    frame = wait_text(chrome, 'Ha vinto', timeout=40)
+    check('shown again: the race run to its end, the winner settled', 'Ha vinto' in frame.text())
+    wait_text(chrome, 'su che cavallo punti', timeout=20)
+    check('leaving: still asks in the next round', chrome.evaluate('Module.zrAsksBeforeLeaving'))
+    chrome.type('0')
+    wait_text(chrome, 'C A S H')
+    check('leaving: no question once the game has ended',
+          chrome.evaluate('Module.zrAsksBeforeLeaving') is False)
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+    check('leaving: a reload at the menu after a game is not asked about',
+          not reload_asking(chrome))
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
 
 
 def kilobytes(size):
@@ -505,6 +640,11 @@ def run(page_dir, shots):
         reload_start = time.monotonic()
         reload_mid_race(chrome, check, shot)
         print('page test: the reload run took %.1f s' % (time.monotonic() - reload_start))
+
+        # What the page does around the game.
+        around_start = time.monotonic()
+        around_the_game(chrome, check, server.url, shot)
+        print('page test: around the game took %.1f s' % (time.monotonic() - around_start))
 
         # The page as an installed app, with and without the network; then pages that cannot load.
         offline_start = time.monotonic()
