@@ -11,12 +11,16 @@ and icons, the service worker at a sub-path, a reload it serves, a new build tak
 reload with the server stopped and no network; the loading's progress on a slow network; the page
 where service workers are refused; and the sentences of a page whose program cannot be loaded.
 
-usage: page_test.py PAGE_DIR [SCREENSHOT_DIR]"""
+The parts (the keyboard's play, the reload, around the game, the installed page) each run in a
+browser of their own, side by side (see parts_at_once); `--part NAME` runs one.
+
+usage: page_test.py PAGE_DIR [SCREENSHOT_DIR] [--part keys|reload|around|installable]"""
 
 import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -500,173 +504,231 @@ def load_failures(chrome, check, page_dir, shot):
             server.close()
 
 
-def run(page_dir, shots):
+def played_with_keys(chrome, check, url, page_dir, shot):
+    """Title, menu, instructions, a betting round, the race, the settlement, the cash screen, Esc
+    and the restart, with the keyboard."""
+    start = time.monotonic()
+    chrome.open(url)
+    wait_first_picture(chrome)
+    print('page test: first picture after %.2f s' % (time.monotonic() - start))
+    check_loading(chrome, check, page_dir)
+
+    # Title screen: the text in its colours, the surround in the border colour, the canvas
+    # in device pixels, the page focused.
+    frame = wait_text(chrome, 'Premi un tasto per iniziare.')
+    shot('title')
+    check('title text', 'Corse e scommesse per 1-4 giocatori' in frame.text())
+    check('title surround is the border colour', frame.surround() == LIGHT_GREEN,
+          'colour %d' % frame.surround())
+    check('every canvas pixel sampled is a CGA colour', frame.unknown == 0,
+          '%d are not' % frame.unknown)
+    size = chrome.evaluate('[canvas().width, canvas().height, document.activeElement.id]')
+    check('canvas of device pixels, focused', size == [1600, 1200, 'screen'], str(size))
+    check('no sound before the first key', sound_level(chrome) == 0)
+
+    # Resizing keeps the 4:3 shape, black around it.
+    chrome.send('Emulation.setDeviceMetricsOverride',
+                {'width': 1600, 'height': 900, 'deviceScaleFactor': 1, 'mobile': False})
+    chrome.wait_for('canvas().height === 900')
+    time.sleep(0.3)
+    row = chrome.evaluate('''(() => {
+      const d = canvas().getContext('2d').getImageData(0, 450, canvas().width, 1).data;
+      let first = -1, last = -1;
+      for (let x = 0; x < canvas().width; ++x)
+        if (d[4 * x] | d[4 * x + 1] | d[4 * x + 2]) { if (first < 0) first = x; last = x; }
+      return [first, last];
+    })()''')
+    check('resized: the picture 1200 wide and centred in black', row == [200, 1399], str(row))
+    shot('title-wide')
+    chrome.send('Emulation.setDeviceMetricsOverride',
+                {'width': 1600, 'height': 1200, 'deviceScaleFactor': 1, 'mobile': False})
+    chrome.wait_for('canvas().height === 1200')
+
+    # The keys the page keeps from the browser and the ones it leaves to it.
+    chrome.evaluate('''window.zrSeen = [];
+      addEventListener('keydown', e => zrSeen.push(e.code + ':' + e.defaultPrevented));''')
+    # Every state the audio context goes through, from its making at the first key on: on a
+    # slow machine the menu's 2 s of silence may rest it before the check below looks.
+    chrome.evaluate('''window.zrAudioStates = [];
+      setInterval(() => {
+        const state = Module.zrAudio && Module.zrAudio.context.state;
+        if (state && zrAudioStates[zrAudioStates.length - 1] !== state) zrAudioStates.push(state);
+      }, 5);''')
+    chrome.key(' ')  # the first key: the title goes, and the audio starts
+    wait_text(chrome, 'Z E M B O   R A C E')
+    shot('menu')
+    # The menu's title blinks while the game waits for a key: about 1.9 Hz.
+    shown = set()
+    deadline = time.monotonic() + 1.5
+    while time.monotonic() < deadline:
+        shown.add('Z E M B O   R A C E' in chrome.frame().text())
+        time.sleep(0.05)
+    check('menu title blinking', shown == {True, False}, str(shown))
+    chrome.key('F12')
+    chrome.key('F11')
+    seen = chrome.evaluate('zrSeen')
+    check('typing keys kept, F11 and F12 left to the browser',
+          seen == ['Space:true', 'F12:false', 'F11:false'], str(seen))
+    chrome.wait_for("zrAudioStates.includes('running')", 10)
+    check('audio running after the first key', True)
+    # With the speaker idle for 2 s the audio output rests: the context is suspended, so the
+    # browser's audio thread sleeps too. The race's sounds below bring it back.
+    chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
+    check('audio output resting while the menu waits', True)
+
+    # Instructions and back.
+    chrome.key('F1')
+    frame = wait_text(chrome, 'I S T R U Z I O N I')
+    shot('instructions')
+    check('instructions', 'Premi un tasto per continuare.' in frame.text())
+    chrome.key('x')
+    wait_text(chrome, 'Premi:')
+    check('back at the menu', True)
+
+    # A whole betting round, then the race: graphics, the countdown, horses moving, hoofbeats.
+    betting = bet_to_the_race(chrome, shot)
+    check('betting screen', 'ZOE $ 500' in betting.text(), betting.text_row(2))
+    frame = wait_text(chrome, 'Via !!!!!!', timeout=15)
+    check('race screen in graphics', frame.columns == 40)
+    shot('race')
+    before = race_lanes(frame)
+    loudest = 0
+    moved = False
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        loudest = max(loudest, sound_level(chrome))
+        time.sleep(0.1)
+    frame = chrome.frame()
+    moved = race_lanes(frame) != before
+    shot('race-later')
+    check('horses moving', moved)
+    check('sound flows during the race', loudest > 0.05, 'loudest sample %.3f' % loudest)
+
+    # Settlement, then the next round ends at a 0 with the cash screen.
+    frame = wait_text(chrome, 'Ha vinto', timeout=40)
+    shot('settlement')
+    check('settlement', 'Ha vinto' in frame.text())
+    wait_text(chrome, 'su che cavallo punti', timeout=20)
+    chrome.type('0')
+    frame = wait_text(chrome, 'C A S H')
+    shot('cash')
+    check('cash screen', 'ZOE' in frame.text())
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+
+    # Esc ends the program; the page says so; a key starts a new run.
+    chrome.key('Escape')
+    chrome.wait_for("document.body.classList.contains('ended')", 10)
+    shot('ended')
+    check('the page shows the game has ended', True)
+    notice = chrome.evaluate("document.getElementById('notice').innerText")
+    check('the end notice in Italian',
+          notice == 'Il gioco \u00e8 finito. Premi un tasto o fai clic per giocare di nuovo.',
+          repr(notice))
+    chrome.key(' ')
+    chrome.wait_for("!document.body.classList.contains('ended')", 10)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    check('a key starts a new run at the title', True)
+
+    errors = chrome.errors()
+    check('nothing logged as an error', not errors, '; '.join(errors))
+
+
+def reloaded(chrome, check, url, page_dir, shot):
+    """The page reloaded in the middle of a race."""
+    chrome.open(url)
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    reload_mid_race(chrome, check, shot)
+
+
+def installable(chrome, check, url, page_dir, shot):
+    """The page as an installed app, with and without the network; then pages that cannot load."""
+    installed_and_offline(chrome, check, page_dir, shot)
+    loading_progress(chrome, check, page_dir, shot)
+    without_workers(chrome, check, page_dir)
+    load_failures(chrome, check, page_dir, shot)
+
+
+# Each part plays in a browser and on a server of its own, so the parts run side by side.
+PARTS = {
+    'keys': played_with_keys,
+    'reload': reloaded,
+    'around': lambda chrome, check, url, page_dir, shot: around_the_game(chrome, check, url, shot),
+    'installable': installable,
+}
+
+
+def run_part(name, page_dir, shots):
     check = Check()
     server = PageServer(page_dir)
     chrome = Chromium(1600, 1200)
     start = time.monotonic()
 
-    def shot(name):
+    def shot(shot_name):
         if shots:
-            chrome.screenshot(os.path.join(shots, name + '.png'))
+            chrome.screenshot(os.path.join(shots, shot_name + '.png'))
 
     try:
-        chrome.open(server.url)
-        wait_first_picture(chrome)
-        print('page test: first picture after %.2f s' % (time.monotonic() - start))
-        check_loading(chrome, check, page_dir)
-
-        # Title screen: the text in its colours, the surround in the border colour, the canvas
-        # in device pixels, the page focused.
-        frame = wait_text(chrome, 'Premi un tasto per iniziare.')
-        shot('title')
-        check('title text', 'Corse e scommesse per 1-4 giocatori' in frame.text())
-        check('title surround is the border colour', frame.surround() == LIGHT_GREEN,
-              'colour %d' % frame.surround())
-        check('every canvas pixel sampled is a CGA colour', frame.unknown == 0,
-              '%d are not' % frame.unknown)
-        size = chrome.evaluate('[canvas().width, canvas().height, document.activeElement.id]')
-        check('canvas of device pixels, focused', size == [1600, 1200, 'screen'], str(size))
-        check('no sound before the first key', sound_level(chrome) == 0)
-
-        # Resizing keeps the 4:3 shape, black around it.
-        chrome.send('Emulation.setDeviceMetricsOverride',
-                    {'width': 1600, 'height': 900, 'deviceScaleFactor': 1, 'mobile': False})
-        chrome.wait_for('canvas().height === 900')
-        time.sleep(0.3)
-        row = chrome.evaluate('''(() => {
-          const d = canvas().getContext('2d').getImageData(0, 450, canvas().width, 1).data;
-          let first = -1, last = -1;
-          for (let x = 0; x < canvas().width; ++x)
-            if (d[4 * x] | d[4 * x + 1] | d[4 * x + 2]) { if (first < 0) first = x; last = x; }
-          return [first, last];
-        })()''')
-        check('resized: the picture 1200 wide and centred in black', row == [200, 1399], str(row))
-        shot('title-wide')
-        chrome.send('Emulation.setDeviceMetricsOverride',
-                    {'width': 1600, 'height': 1200, 'deviceScaleFactor': 1, 'mobile': False})
-        chrome.wait_for('canvas().height === 1200')
-
-        # The keys the page keeps from the browser and the ones it leaves to it.
-        chrome.evaluate('''window.zrSeen = [];
-          addEventListener('keydown', e => zrSeen.push(e.code + ':' + e.defaultPrevented));''')
-        # Every state the audio context goes through, from its making at the first key on: on a
-        # slow machine the menu's 2 s of silence may rest it before the check below looks.
-        chrome.evaluate('''window.zrAudioStates = [];
-          setInterval(() => {
-            const state = Module.zrAudio && Module.zrAudio.context.state;
-            if (state && zrAudioStates[zrAudioStates.length - 1] !== state) zrAudioStates.push(state);
-          }, 5);''')
-        chrome.key(' ')  # the first key: the title goes, and the audio starts
-        wait_text(chrome, 'Z E M B O   R A C E')
-        shot('menu')
-        # The menu's title blinks while the game waits for a key: about 1.9 Hz.
-        shown = set()
-        deadline = time.monotonic() + 1.5
-        while time.monotonic() < deadline:
-            shown.add('Z E M B O   R A C E' in chrome.frame().text())
-            time.sleep(0.05)
-        check('menu title blinking', shown == {True, False}, str(shown))
-        chrome.key('F12')
-        chrome.key('F11')
-        seen = chrome.evaluate('zrSeen')
-        check('typing keys kept, F11 and F12 left to the browser',
-              seen == ['Space:true', 'F12:false', 'F11:false'], str(seen))
-        chrome.wait_for("zrAudioStates.includes('running')", 10)
-        check('audio running after the first key', True)
-        # With the speaker idle for 2 s the audio output rests: the context is suspended, so the
-        # browser's audio thread sleeps too. The race's sounds below bring it back.
-        chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
-        check('audio output resting while the menu waits', True)
-
-        # Instructions and back.
-        chrome.key('F1')
-        frame = wait_text(chrome, 'I S T R U Z I O N I')
-        shot('instructions')
-        check('instructions', 'Premi un tasto per continuare.' in frame.text())
-        chrome.key('x')
-        wait_text(chrome, 'Premi:')
-        check('back at the menu', True)
-
-        # A whole betting round, then the race: graphics, the countdown, horses moving, hoofbeats.
-        betting = bet_to_the_race(chrome, shot)
-        check('betting screen', 'ZOE $ 500' in betting.text(), betting.text_row(2))
-        frame = wait_text(chrome, 'Via !!!!!!', timeout=15)
-        check('race screen in graphics', frame.columns == 40)
-        shot('race')
-        before = race_lanes(frame)
-        loudest = 0
-        moved = False
-        deadline = time.monotonic() + 3
-        while time.monotonic() < deadline:
-            loudest = max(loudest, sound_level(chrome))
-            time.sleep(0.1)
-        frame = chrome.frame()
-        moved = race_lanes(frame) != before
-        shot('race-later')
-        check('horses moving', moved)
-        check('sound flows during the race', loudest > 0.05, 'loudest sample %.3f' % loudest)
-
-        # Settlement, then the next round ends at a 0 with the cash screen.
-        frame = wait_text(chrome, 'Ha vinto', timeout=40)
-        shot('settlement')
-        check('settlement', 'Ha vinto' in frame.text())
-        wait_text(chrome, 'su che cavallo punti', timeout=20)
-        chrome.type('0')
-        frame = wait_text(chrome, 'C A S H')
-        shot('cash')
-        check('cash screen', 'ZOE' in frame.text())
-        chrome.key(' ')
-        wait_text(chrome, 'Premi:')
-
-        # Esc ends the program; the page says so; a key starts a new run.
-        chrome.key('Escape')
-        chrome.wait_for("document.body.classList.contains('ended')", 10)
-        shot('ended')
-        check('the page shows the game has ended', True)
-        notice = chrome.evaluate("document.getElementById('notice').innerText")
-        check('the end notice in Italian',
-              notice == 'Il gioco \u00e8 finito. Premi un tasto o fai clic per giocare di nuovo.',
-              repr(notice))
-        chrome.key(' ')
-        chrome.wait_for("!document.body.classList.contains('ended')", 10)
-        wait_text(chrome, 'Premi un tasto per iniziare.')
-        check('a key starts a new run at the title', True)
-
-        errors = chrome.errors()
-        check('nothing logged as an error', not errors, '; '.join(errors))
-
-        # The page reloaded in the middle of a race.
-        reload_start = time.monotonic()
-        reload_mid_race(chrome, check, shot)
-        print('page test: the reload run took %.1f s' % (time.monotonic() - reload_start))
-
-        # What the page does around the game.
-        around_start = time.monotonic()
-        around_the_game(chrome, check, server.url, shot)
-        print('page test: around the game took %.1f s' % (time.monotonic() - around_start))
-
-        # The page as an installed app, with and without the network; then pages that cannot load.
-        offline_start = time.monotonic()
-        installed_and_offline(chrome, check, page_dir, shot)
-        print('page test: the offline run took %.1f s' % (time.monotonic() - offline_start))
-        loading_progress(chrome, check, page_dir, shot)
-        without_workers(chrome, check, page_dir)
-        load_failures(chrome, check, page_dir, shot)
+        PARTS[name](chrome, check, server.url, page_dir, shot)
     except AssertionError as e:
         check('page test step', False, str(e))
     finally:
         chrome.close()
         server.close()
-    print('page test took %.1f s' % (time.monotonic() - start))
-    print('%d passed, %d failed' % (check.passed, check.failed))
+    print('page test: part %s took %.1f s, %d passed, %d failed' %
+          (name, time.monotonic() - start, check.passed, check.failed))
     return 0 if check.failed == 0 else 1
 
 
+def parts_at_once():
+    """ZR_PAGE_TEST_JOBS, or one part for every two cores (at least one, at most all): the parts
+    check timings in real time, so each keeps a core to itself beside its browser's."""
+    if os.environ.get('ZR_PAGE_TEST_JOBS'):
+        return max(1, int(os.environ['ZR_PAGE_TEST_JOBS']))
+    cores = len(os.sched_getaffinity(0))
+    return max(1, min(len(PARTS), cores // 2))
+
+
+def run(page_dir, shots):
+    """Runs every part, each in a process of its own, and prints their reports in order."""
+    start = time.monotonic()
+    pending = list(PARTS)
+    running = []
+    reports = {}
+    passed = failed = 0
+    while pending or running:
+        while pending and len(running) < parts_at_once():
+            name = pending.pop(0)
+            command = [sys.executable, os.path.abspath(__file__), page_dir, shots or '', '--part',
+                       name]
+            running.append((name, subprocess.Popen(command, stdout=subprocess.PIPE,
+                                                   stderr=subprocess.STDOUT, text=True)))
+        name, process = running.pop(0)
+        reports[name] = (process.communicate()[0], process.returncode)
+    failures = 0
+    for name in PARTS:
+        output, status = reports[name]
+        sys.stdout.write(output)
+        passed += len(re.findall(r'^  ok ', output, re.M))
+        failed += len(re.findall(r'^  FAIL ', output, re.M))
+        if status != 0:
+            failures += 1
+    print('page test took %.1f s (%d parts, %d at once)' %
+          (time.monotonic() - start, len(PARTS), parts_at_once()))
+    print('%d passed, %d failed' % (passed, failed))
+    return 0 if failures == 0 and failed == 0 else 1
+
+
 if __name__ == '__main__':
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    part = None
+    if len(args) >= 2 and args[-2] == '--part':
+        part = args[-1]
+        args = args[:-2]
+    if len(args) not in (1, 2) or (part is not None and part not in PARTS):
         sys.exit(__doc__)
-    shots = sys.argv[2] if len(sys.argv) == 3 else None
+    shots = args[1] if len(args) == 2 and args[1] else None
     if shots:
         os.makedirs(shots, exist_ok=True)
-    sys.exit(run(sys.argv[1], shots))
+    sys.exit(run_part(part, args[0], shots) if part else run(args[0], shots))
