@@ -51,8 +51,7 @@ void findWinner(GameState& s) {
   }
 }
 
-void runRace(Game& game, const RaceRandom& random) {
-  GameState& s = game.state;
+void runRaceSteps(GameState& s, const RaceRandom& random, const ShowRaceStep& show) {
   s.currentFrame = s.frameA;
   for (;;) {
     s.previousFrame = s.currentFrame;
@@ -64,9 +63,15 @@ void runRace(Game& game, const RaceRandom& random) {
       return;  // the last moves are not drawn
     }
     s.currentFrame = s.currentFrame == s.frameA ? s.frameB : s.frameA;
-    race::drawHorses(game);
-    if (s.soundOn == -1) race::playHoofbeats(game.console);
+    show();
   }
+}
+
+void runRace(Game& game, const RaceRandom& random) {
+  runRaceSteps(game.state, random, [&game] {
+    race::drawHorses(game);
+    if (game.state.soundOn == -1) race::playHoofbeats(game.console);
+  });
 }
 
 void runRace(Game& game) {

@@ -18,6 +18,11 @@ void runRace(Game& game);
 // The same with the random values taken from `random` instead of the console's generator.
 void runRace(Game& game, const RaceRandom& random);
 
+// What follows every drawn step: in a game, the horses drawn and the hoofbeats.
+using ShowRaceStep = std::function<void()>;
+// The race's course alone: the steps of runRace with `show` in place of the drawing and the sound.
+void runRaceSteps(GameState& s, const RaceRandom& random, const ShowRaceStep& show);
+
 // The finish test of one step: the lane past the line (position > 315) with the greatest position,
 // the lowest lane among equals; winner 6 and raceOver untouched while no lane is past.
 void findWinner(GameState& s);

@@ -257,7 +257,8 @@ TEST(FinishTest, TheGreatestPositionPastTheLineWinsTheLowestLaneAmongEquals) {
 
 // ---- Races with the real generator ----
 
-// Whole races over many seeds: how long they last and how the horses advance.
+// Whole races over many seeds: how long they last and how the horses advance. Only the course is
+// checked, so the steps are not drawn (the tests above check the drawn race).
 TEST_F(Race, SeededRacesKeepTheirBounds) {
   struct Kind {
     const char* name;
@@ -286,14 +287,18 @@ TEST_F(Race, SeededRacesKeepTheirBounds) {
       seedConsole.setGraphicsMode();
       std::vector<Positions> history;
       int seedDraws = 0;
-      runRace(seedGame, [&] {
-        if (seedDraws++ % 5 == 0) {
-          Positions p{};
-          std::copy_n(seedGame.state.horsePos.begin(), 5, p.begin());
-          history.push_back(p);
-        }
-        return seedConsole.random();
-      });
+      int shown = 0;
+      runRaceSteps(
+          seedGame.state,
+          [&] {
+            if (seedDraws++ % 5 == 0) {
+              Positions p{};
+              std::copy_n(seedGame.state.horsePos.begin(), 5, p.begin());
+              history.push_back(p);
+            }
+            return seedConsole.random();
+          },
+          [&] { ++shown; });
       Positions last{};
       std::copy_n(seedGame.state.horsePos.begin(), 5, last.begin());
       history.push_back(last);
@@ -302,6 +307,7 @@ TEST_F(Race, SeededRacesKeepTheirBounds) {
       // one that takes a horse past the line.
       const int drawn = static_cast<int>(history.size()) - 2;
       totalSteps += drawn;
+      EXPECT_EQ(shown, drawn) << name;
       const auto leader = [&](int k) {
         const Positions& p = history[static_cast<std::size_t>(k)];
         return *std::max_element(p.begin(), p.end());

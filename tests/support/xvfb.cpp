@@ -23,8 +23,10 @@ Xvfb::Xvfb(int width, int height) {
     dup2(quiet, STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
     // -displayfd: the server takes the first free display number and writes it there once ready.
+    // -noreset: a server left without clients between two programs would reset and, for that
+    // moment, refuse the next connection.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);

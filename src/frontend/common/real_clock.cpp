@@ -5,12 +5,14 @@
 
 namespace zr::frontend {
 
-Micros RealClock::now() const {
+namespace {
+
+Micros steadyNow() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-Micros RealClock::timeOfDay() const {
+Micros realTimeOfDay() {
   using namespace std::chrono;
   const auto wall = system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(wall);
@@ -22,10 +24,29 @@ Micros RealClock::timeOfDay() const {
   return sinceMidnight % kMicrosPerDay;  // a leap second folds into the last one
 }
 
+}  // namespace
+
+RealClock::RealClock(double rate) {
+  scale_.rate = rate;
+  if (rate != 1) {
+    scale_.realOrigin = scale_.programOrigin = steadyNow();
+    dayOrigin_ = realTimeOfDay();
+  }
+}
+
+Micros RealClock::now() const {
+  return scale_.programAt(steadyNow());
+}
+
+Micros RealClock::timeOfDay() const {
+  if (scale_.rate == 1) return realTimeOfDay();
+  return (dayOrigin_ + (now() - scale_.programOrigin)) % kMicrosPerDay;
+}
+
 void RealClock::sleepUntil(Micros deadline) {
   std::unique_lock lock(mutex_);
   if (exit_) throw ProgramExit{};
-  const auto remaining = deadline - now();
+  const auto remaining = scale_.realWait(deadline - now());
   if (remaining > 0 && !woken_) {
     wakeup_.wait_for(lock, std::chrono::microseconds(remaining),
                      [this] { return woken_ || exit_.load(); });

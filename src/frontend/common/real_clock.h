@@ -1,18 +1,23 @@
 #pragma once
 // The real time source shared by the window and terminal front ends: the local clock for the time
 // of day, a steady clock for waits, a condition variable so a sleep ends at once on a key press or
-// when the program must end.
+// when the program must end. Tests may run it faster than real time (clock_rate.h): the steady
+// clock and the time of day then run at that rate together.
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 
 #include "console/host.h"
+#include "frontend/common/clock_rate.h"
 
 namespace zr::frontend {
 
 class RealClock {
  public:
+  explicit RealClock(double rate = programClockRate());
+
+  double rate() const { return scale_.rate; }
   Micros now() const;
   Micros timeOfDay() const;
   // Sleeps until the deadline, a wake() or an exit request; throws ProgramExit once exit is
@@ -24,6 +29,8 @@ class RealClock {
   bool exitRequested() const { return exit_.load(); }
 
  private:
+  ClockScale scale_;
+  Micros dayOrigin_ = 0;  // the real time of day when a faster clock started
   std::mutex mutex_;
   std::condition_variable wakeup_;
   bool woken_ = false;

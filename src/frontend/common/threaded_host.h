@@ -29,6 +29,7 @@ class ThreadedHost : public Host {
   ThreadedHost& operator=(const ThreadedHost&) = delete;
   ~ThreadedHost() override;  // stops the program if it still runs
 
+  double clockRate() const { return clock_.rate(); }  // 1 but in tests on a faster clock
   Micros now() override { return clock_.now(); }
   Micros timeOfDay() override { return clock_.timeOfDay(); }
   void sleepUntil(Micros deadline) override { clock_.sleepUntil(deadline); }

@@ -233,7 +233,9 @@ int WindowFrontEnd::run(const Program& program, std::ostream& errors) {
 
 void WindowFrontEnd::startAudio(Console& console, RunState& run) {
   std::string audioError;
-  {
+  // A device plays in real time: on a faster clock the speaker plays on the clock, in silence.
+  const bool openAudio = host_.clockRate() == 1;
+  if (openAudio) {
     const QuietStretch quiet(*this);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audioError = SDL_GetError();
@@ -242,7 +244,7 @@ void WindowFrontEnd::startAudio(Console& console, RunState& run) {
     }
   }
   console.useAudioDevice(run.audio.isOpen());
-  if (!run.audio.isOpen()) {
+  if (openAudio && !run.audio.isOpen()) {
     run.errors << "zembo-race: no audio device (" << audioError << "); playing in silence\n"
                << std::flush;
   }

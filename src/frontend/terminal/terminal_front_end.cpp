@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frontend/common/cga_look.h"
+#include "frontend/common/real_clock.h"
 #include "frontend/common/run_rules.h"
 #include "frontend/common/threaded_host.h"
 #include "frontend/posix/quiet_stderr.h"
@@ -77,6 +78,8 @@ class Loop {
   std::atomic<bool> wakePending_{false};
   std::atomic<int> programEnd_{-1};  // a ProgramEnd once the program's thread ended
   ThreadedHost host_;
+  // Real time for the Esc timeout and the blinking, whatever the program's clock rate.
+  const RealClock terminalClock_{1};
   RunRules rules_;
   TerminalInput input_;
   TerminalWriter writer_;
@@ -96,14 +99,16 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   TerminalAudio audio;
   std::string error;
   bool opened = false;
-  if (options.openAudio) {
+  // A device plays in real time: on a faster clock the speaker plays on the clock, in silence.
+  const bool openAudio = options.openAudio && host_.clockRate() == 1;
+  if (openAudio) {
     const QuietStandardError quiet(!options.verbose);  // what ALSA says of a missing sound card
     opened = audio.open(console, error);
   }
-  if (options.openAudio && !opened) {
+  if (openAudio && !opened) {
     messages << "zembo-race: no audio device (" << error << "); playing in silence\n";
   }
-  if (!options.openAudio) console.useAudioDevice(false);
+  if (!openAudio) console.useAudioDevice(false);
   audio.start();
   host_.start(console, program, messages, [this](ProgramEnd end) {
     programEnd_ = static_cast<int>(end);
@@ -112,13 +117,13 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   // The threads are started with these signals blocked: from here on only this thread takes them.
   unblockSignals(kTerminalSignals);
 
-  blinkOn_ = phaseAt(host_.now()).blinkOn;
+  blinkOn_ = phaseAt(terminalClock_.now()).blinkOn;
   while (!rules_.done()) {
     waitForSomething();
     takeSignals();
     if (rules_.done()) break;
     readInput();
-    deliver(input_.flush(host_.now()));
+    deliver(input_.flush(terminalClock_.now()));
     if (rules_.done()) break;
     if ((fds_[2].revents & POLLIN) != 0) {
       wakePending_ = false;
@@ -143,7 +148,7 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
 }
 
 void Loop::waitForSomething() {
-  const Micros now = host_.now();
+  const Micros now = terminalClock_.now();
   std::optional<Micros> due = input_.deadline();
   if (frame_.blinks) due = earliest(due, nextPhaseChange(now, PhaseUse{true, false}));
   fds_[0] = {STDIN_FILENO, POLLIN, 0};
@@ -194,7 +199,7 @@ void Loop::readInput() {
   char bytes[4096];
   const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
   if (n > 0) {
-    deliver(input_.feed({bytes, static_cast<std::size_t>(n)}, host_.now()));
+    deliver(input_.feed({bytes, static_cast<std::size_t>(n)}, terminalClock_.now()));
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     rules_.signalled(SIGHUP);  // readable with nothing to read: the terminal is gone
   }
@@ -217,7 +222,7 @@ void Loop::show() {
     frameStale_ = false;
     writeNeeded_ = true;
   }
-  const bool blinkOn = phaseAt(host_.now()).blinkOn;
+  const bool blinkOn = phaseAt(terminalClock_.now()).blinkOn;
   if (frame_.blinks && blinkOn != blinkOn_) writeNeeded_ = true;
   blinkOn_ = blinkOn;
   if (!writeNeeded_) return;

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "support/child_process.h"
@@ -13,11 +14,10 @@ namespace zr::test {
 namespace {
 
 // No display of any kind and none of the test runner's SDL drivers: a machine with no desktop.
-const EnvironmentChanges kNoDisplay = {{"DISPLAY", std::nullopt},
-                                       {"WAYLAND_DISPLAY", std::nullopt},
-                                       {"XDG_RUNTIME_DIR", std::nullopt},
-                                       {"SDL_VIDEODRIVER", std::nullopt},
-                                       {"SDL_AUDIODRIVER", std::nullopt}};
+const EnvironmentChanges kNoDisplay = {
+    {"DISPLAY", std::nullopt},         {"WAYLAND_DISPLAY", std::nullopt},
+    {"XDG_RUNTIME_DIR", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
+    {"SDL_AUDIODRIVER", std::nullopt}, {"ZR_TEST_CLOCK_RATE", std::nullopt}};
 
 std::string fileText(const std::string& path) {
   std::ifstream in(path);
@@ -57,10 +57,13 @@ TEST(Program, WithNoDisplayAndNoTerminalItSaysSoInOneLine) {
             "terminals\n");
 }
 
-TEST(Program, WithNoAudioDeviceItSaysSoInOneLineAndPlaysOnInSilence) {
+// The window with no audio device to play through, on the real clock or a faster one; what it says
+// on standard error by the time SIGTERM ends it.
+std::string windowWithNoAudioDevice(const std::optional<std::string>& clockRate) {
   EnvironmentChanges environment = kNoDisplay;
   environment["SDL_VIDEODRIVER"] = "offscreen";  // a window that needs no display, asked for
   environment["SDL_AUDIODRIVER"] = "none";       // no such driver: no device
+  environment["ZR_TEST_CLOCK_RATE"] = clockRate;
   // No OpenGL: the offscreen driver's EGL leaks inside the graphics library, which the sanitizer
   // build would report at the exit.
   environment["SDL_RENDER_DRIVER"] = "software";
@@ -70,10 +73,20 @@ TEST(Program, WithNoAudioDeviceItSaysSoInOneLineAndPlaysOnInSilence) {
   EXPECT_EQ(program.wait(std::chrono::seconds(1)), std::nullopt) << program.errors();
   kill(program.pid(), SIGTERM);
   EXPECT_EQ(program.wait(), 128 + SIGTERM);
-  const std::string& errors = program.errors();
+  return program.errors();
+}
+
+TEST(Program, WithNoAudioDeviceItSaysSoInOneLineAndPlaysOnInSilence) {
+  const std::string errors = windowWithNoAudioDevice(std::nullopt);
   EXPECT_EQ(errors.rfind("zembo-race: no audio device (", 0), 0u) << errors;
   EXPECT_TRUE(errors.ends_with("); playing in silence\n")) << errors;
   EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+}
+
+// A device plays in real time: on a faster clock the speaker plays on the clock and no device is
+// looked for, so there is nothing to say.
+TEST(Program, OnAFasterClockTheWindowLooksForNoAudioDevice) {
+  EXPECT_EQ(windowWithNoAudioDevice("10"), "");
 }
 
 // --window tries the window whatever the environment says, so the libraries do speak.

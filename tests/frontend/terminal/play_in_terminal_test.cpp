@@ -31,11 +31,16 @@ const std::string ESC = "\x1b";
 const std::string kF1 = ESC + "OP";
 const std::string kF2 = ESC + "OQ";
 
+// The program's clock at ten times the real pace: these tests check what the game shows and how
+// the terminal is kept, not how long it waits. The Esc timeout stays real.
+const std::string kFasterClock = "ZR_TEST_CLOCK_RATE=10";
+const std::string kRealClock = "ZR_TEST_CLOCK_RATE=1";
+
 // The environment the program runs in: no display, a terminal of 256 colours, no sound card
-// needed, and whatever the sanitizers are told.
+// needed, the faster clock, and whatever the sanitizers are told.
 std::vector<std::string> programEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> environment = {"TERM=xterm-256color", "SDL_AUDIODRIVER=dummy",
-                                          "PATH=/usr/bin:/bin"};
+                                          "PATH=/usr/bin:/bin", kFasterClock};
   for (const char* name :
        {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "TMPDIR"}) {
     if (const char* value = std::getenv(name))
@@ -308,34 +313,45 @@ TEST_F(PlayInTerminal, ACrashGivesTheTerminalBackBeforeTheProgramDies) {
 }
 
 TEST_F(PlayInTerminal, WithNoAudioDeviceItPlaysInSilenceAndSaysSoOnceTheTerminalIsBack) {
-  // No such driver: no device. Wide enough for the line said at the end on one row.
-  start(120, 25, {"--terminal"}, {"SDL_AUDIODRIVER=none"});
-  EXPECT_SCREEN("Premi un tasto per iniziare.");
-  type("x");
-  EXPECT_SCREEN("Premi:");
-  type(kF2);
-  const std::string question = "Quanti giocatori (1-4)? ";
-  EXPECT_SCREEN(question);
-  // A refused answer beeps, in silence: the game holds its 8 clock ticks, then asks again.
-  type("9");
-  EXPECT_SCREEN(question + "9");
-  type("\r");
-  ASSERT_TRUE(waitFor([&](const TerminalModel& m) {
-    const int row = rowWith(m, question);
-    return row >= 0 && m.rowText(row).find(question + "9") == std::string::npos;
-  })) << screen();
-  type("0\r");
-  EXPECT_SCREEN("Premi:");
-  quitAtTheMenu();
-  // The one line, on the terminal given back.
-  int lines = 0;
-  for (int row = 0; row < model_->rows(); ++row) {
-    if (model_->rowText(row).find("zembo-race:") != std::string::npos) ++lines;
+  // On the real clock the program looks for a device and says it found none; on a faster clock a
+  // device, which plays in real time, is not looked for and there is nothing to say.
+  struct Case {
+    std::string clock;
+    int linesSaid;
+  };
+  for (const Case& c : {Case{kRealClock, 1}, Case{kFasterClock, 0}}) {
+    // No such driver: no device. Wide enough for the line said at the end on one row.
+    start(120, 25, {"--terminal"}, {"SDL_AUDIODRIVER=none", c.clock});
+    EXPECT_SCREEN("Premi un tasto per iniziare.");
+    type("x");
+    EXPECT_SCREEN("Premi:");
+    type(kF2);
+    const std::string question = "Quanti giocatori (1-4)? ";
+    EXPECT_SCREEN(question);
+    // A refused answer beeps, in silence: the game holds its 8 clock ticks, then asks again.
+    type("9");
+    EXPECT_SCREEN(question + "9");
+    type("\r");
+    ASSERT_TRUE(waitFor([&](const TerminalModel& m) {
+      const int row = rowWith(m, question);
+      return row >= 0 && m.rowText(row).find(question + "9") == std::string::npos;
+    })) << c.clock
+        << "\n"
+        << screen();
+    type("0\r");
+    EXPECT_SCREEN("Premi:");
+    quitAtTheMenu();
+    // The one line, on the terminal given back.
+    int lines = 0;
+    for (int row = 0; row < model_->rows(); ++row) {
+      if (model_->rowText(row).find("zembo-race:") != std::string::npos) ++lines;
+    }
+    EXPECT_EQ(lines, c.linesSaid) << c.clock << "\n" << screen();
+    if (c.linesSaid == 0) continue;
+    const int row = rowWith(*model_, "zembo-race: no audio device (");
+    ASSERT_GE(row, 0) << screen();
+    EXPECT_NE(model_->rowText(row).find("); playing in silence"), std::string::npos) << screen();
   }
-  EXPECT_EQ(lines, 1) << screen();
-  const int row = rowWith(*model_, "zembo-race: no audio device (");
-  ASSERT_GE(row, 0) << screen();
-  EXPECT_NE(model_->rowText(row).find("); playing in silence"), std::string::npos) << screen();
 }
 
 // How the program chooses: run without a terminal, through a shell's redirections.

@@ -20,6 +20,7 @@ EM_JS(void, zr_page_show_picture, (const void* rgba, int width, int height, int 
 EM_JS(void, zr_page_show_notice, (int notice), { zrPage.showNotice(notice); });
 EM_JS(void, zr_page_toggle_fullscreen, (), { zrPage.toggleFullscreen(); });
 EM_JS(void, zr_page_set_audio_flowing, (int flowing), { zrPage.setAudioFlowing(flowing); });
+EM_JS(void, zr_page_ask_before_leaving, (int asks), { zrPage.askBeforeLeaving(asks); });
 // The touch keys (touch_keys.js, the object zrTouch): the set's name and its keys' names, one a
 // line.
 EM_JS(void, zr_page_show_touch_keys, (const char* set, const char* names),
@@ -90,6 +91,10 @@ void BrowserPage::setAudioFlowing(bool flowing) {
   zr_page_set_audio_flowing(flowing ? 1 : 0);
 }
 
+void BrowserPage::askBeforeLeaving(bool asks) {
+  zr_page_ask_before_leaving(asks ? 1 : 0);
+}
+
 void BrowserPage::showTouchKeys(TouchKeySet set) {
   std::string names;
   for (const std::string_view name : touchKeyNames(set)) {
@@ -126,6 +131,10 @@ EMSCRIPTEN_KEEPALIVE void zr_resized(void* frontEnd) {
 
 EMSCRIPTEN_KEEPALIVE void zr_audio_running(void* frontEnd, int running) {
   zr::frontend::frontEndAt(frontEnd).audioRunning(running != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void zr_page_hidden(void* frontEnd, int hidden) {
+  zr::frontend::frontEndAt(frontEnd).host().setHidden(hidden != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void zr_touch_key(void* frontEnd, const char* name) {

@@ -25,6 +25,9 @@ class BrowserPage : public Page {
   void setAudioFlowing(bool flowing) override;
   void showTouchKeys(TouchKeySet set) override;
 
+  // While a game goes on, leaving the page (a reload, closing the tab) asks first.
+  void askBeforeLeaving(bool asks);
+
  private:
   RealClock clock_;  // the page's steady clock and the local time of day
 };
