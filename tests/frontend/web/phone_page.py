@@ -295,7 +295,8 @@ def play_landscape(phone, check, shot):
 
 
 def look_as_tablet(phone, check, url, shot):
-    phone.turn(TABLET)
+    """A tablet's layout, in a browser of its own (the phone's has a game going on, which the page
+    asks about before it is left)."""
     phone.chrome.open(url)
     phone.chrome.wait_for('window.Module && Module.zrFirstPictureAt', timeout=30)
     phone.wait_text('Premi un tasto per iniziare.')
@@ -341,10 +342,11 @@ def run(page_dir, check, shots=None):
     phone = Phone(PORTRAIT)
     errors_from = 0
 
-    def shot_as(prefix):
+    def shot_as(prefix, device=None):
         def shot(name):
             if shots:
-                phone.chrome.screenshot(os.path.join(shots, '%s-%s.png' % (prefix, name)))
+                (device or phone).chrome.screenshot(
+                    os.path.join(shots, '%s-%s.png' % (prefix, name)))
         return shot
 
     try:
@@ -352,7 +354,11 @@ def run(page_dir, check, shots=None):
         play_landscape(phone, check, shot_as('phone-landscape'))
         errors = phone.chrome.errors(errors_from)
         check('phone: nothing logged as an error', not errors, '; '.join(errors))
-        look_as_tablet(phone, check, server.url, shot_as('tablet'))
+        tablet = Phone(TABLET)
+        try:
+            look_as_tablet(tablet, check, server.url, shot_as('tablet', tablet))
+        finally:
+            tablet.close()
         keys_with_a_mouse(server.url, check)
     except AssertionError as e:
         check('phone test step', False, str(e))
