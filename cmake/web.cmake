@@ -27,8 +27,9 @@ set_target_properties(zembo-race-page PROPERTIES OUTPUT_NAME zembo-race SUFFIX .
 target_link_options(zembo-race-page PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[zr_page_wait] -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[_main,_malloc]
-  --pre-js ${ZR_PAGE_SOURCES}/page.js)
-set_property(TARGET zembo-race-page APPEND PROPERTY LINK_DEPENDS ${ZR_PAGE_SOURCES}/page.js)
+  "SHELL:--pre-js ${ZR_PAGE_SOURCES}/touch_keys.js" "SHELL:--pre-js ${ZR_PAGE_SOURCES}/page.js")
+set_property(TARGET zembo-race-page APPEND PROPERTY LINK_DEPENDS ${ZR_PAGE_SOURCES}/page.js
+  ${ZR_PAGE_SOURCES}/touch_keys.js)
 # The page itself and its manifest are files of ours, copied beside the script (no generated HTML).
 set(zr_page_static index.html manifest.webmanifest)
 foreach(file ${zr_page_static})
@@ -94,8 +95,8 @@ if(ZR_BUILD_TESTS)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${zr_node_run})
 
   # The number texts, the text and graphics screens, the note player and renderer, whole games in
-  # virtual time (the soak included), the run rules, the page's host, canvas and keys: one program,
-  # one run.
+  # virtual time (the soak included), the run rules, the page's host, canvas, keys and touch keys:
+  # one program, one run.
   set(ZR_WEB_TESTS
     tests/console/numbers_test.cpp tests/console/cp437_test.cpp tests/console/clock_test.cpp
     tests/console/text_console_test.cpp tests/console/graphics_test.cpp
@@ -106,7 +107,8 @@ if(ZR_BUILD_TESTS)
     tests/frontend/common/pixel_frame_test.cpp tests/frontend/common/sharp_scaler_test.cpp
     tests/frontend/common/run_rules_test.cpp
     tests/frontend/web/dom_keys_test.cpp tests/frontend/web/web_host_test.cpp
-    tests/frontend/web/page_canvas_test.cpp)
+    tests/frontend/web/page_canvas_test.cpp
+    tests/console/key_poll_test.cpp tests/frontend/web/touch_keys_test.cpp)
   add_executable(test_web_suite ${ZR_WEB_TESTS})
   target_link_libraries(test_web_suite PRIVATE zr_game zr_frontend_web zr_test_support zr_soak
     zr_test_scripted_page GTest::gtest_main zr_warnings)

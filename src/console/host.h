@@ -39,6 +39,11 @@ class Host {
   // Game thread, just before it sleeps: the screen changed; show this picture (what a person sees,
   // nothing of the print model's working state). The host copies what it needs before returning.
   virtual void present(const ScreenState& screen) = 0;
+
+  // Game thread: the sleeps from now until pollingForKey(false) pay for empty key polls, the game
+  // waiting for whatever key comes (a title, "press a key", the menu), not for a time or a typed
+  // line. A front end may offer a key of its own meanwhile, such as a tap on the picture.
+  virtual void pollingForKey(bool /*polling*/) {}
 };
 
 }  // namespace zr

@@ -21,6 +21,19 @@ bool isCtrlBreak(const KeyPress& press) {
          (press.shift & (shift::leftShift | shift::rightShift | shift::alt)) == 0;
 }
 
+// Tells the host that the sleep in its scope pays for empty key polls; the end too when the sleep
+// unwinds (the program asked to end).
+class PollingForKey {
+ public:
+  explicit PollingForKey(Host& host) : host_(host) { host_.pollingForKey(true); }
+  PollingForKey(const PollingForKey&) = delete;
+  PollingForKey& operator=(const PollingForKey&) = delete;
+  ~PollingForKey() { host_.pollingForKey(false); }
+
+ private:
+  Host& host_;
+};
+
 }  // namespace
 
 std::uint8_t reducedShift(std::uint8_t shiftState) {
@@ -228,6 +241,7 @@ std::string Console::readKey() {
     const Micros now = host_.now();
     keys_.emptyPollsPaidUntil = std::max(keys_.emptyPollsPaidUntil, now) + pacing::kEmptyPollPause;
     if (keys_.emptyPollsPaidUntil - now >= keys_.emptyPollBatch) {
+      const PollingForKey polling(host_);
       sleepUntil(keys_.emptyPollsPaidUntil);
       // Woken early by a key: what was not slept is forgiven, so the key is read without delay.
       forgiveEmptyPolls();

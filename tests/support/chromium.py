@@ -277,10 +277,14 @@ class Chromium:
                                                    'button': 'left', 'clickCount': 1})
 
     # ---- The canvas, read back ----
-    def frame(self):
+    def frame(self, blended=False):
         """The CGA frame the canvas shows, sampled at the centre of every frame pixel (the sharp
-        scaler shows each one's exact colour there), as a Frame of colour numbers."""
-        data = self.evaluate(_READ_FRAME_JS)
+        scaler shows each one's exact colour there), as a Frame of colour numbers. `blended`: the
+        picture is enlarged by less than two device pixels per frame pixel (an 80-column screen
+        on a phone), so that the sample at a pixel's centre may blend in its neighbour's edge; it
+        is then taken as the nearest of the colours shown exactly around it (its own makes up
+        more than four fifths of the blend)."""
+        data = self.evaluate(_READ_FRAME_JS.replace('BLENDED', 'true' if blended else 'false'))
         if not data:
             return None
         return Frame(data['colours'], data['unknown'], data['width'], data['height'])
@@ -297,23 +301,47 @@ _READ_FRAME_JS = r'''
   if (W * 3 <= H * 4) { w = W; h = Math.max(1, Math.floor((W * 3 + 2) / 4)); }
   else { h = H; w = Math.max(1, Math.floor((H * 4 + 1) / 3)); }
   const x0 = Math.floor((W - w) / 2), y0 = Math.floor((H - h) / 2);
-  const cga = %s;
+  const cga = %s, FW = %d, FH = %d;
   const index = new Map(cga.map((c, i) => [c, i]));
-  let colours = '', unknown = 0;
-  for (let y = 0; y < %d; ++y) {
-    const py = y0 + Math.floor((y + 0.5) * h / %d);
-    for (let x = 0; x < %d; ++x) {
-      const px = x0 + Math.floor((x + 0.5) * w / %d);
+  const rgb = new Int32Array(FW * FH), colour = new Int8Array(FW * FH);
+  for (let y = 0; y < FH; ++y) {
+    const py = y0 + Math.floor((y + 0.5) * h / FH);
+    for (let x = 0; x < FW; ++x) {
+      const px = x0 + Math.floor((x + 0.5) * w / FW);
       const o = (py * W + px) * 4;
-      const rgb = (pixels[o] << 16) | (pixels[o + 1] << 8) | pixels[o + 2];
-      const i = index.get(rgb);
-      if (i === undefined) { colours += '?'; ++unknown; } else { colours += i.toString(16); }
+      const c = (pixels[o] << 16) | (pixels[o + 1] << 8) | pixels[o + 2];
+      const i = index.get(c);
+      rgb[y * FW + x] = c;
+      colour[y * FW + x] = i === undefined ? -1 : i;
     }
   }
-  return { colours, unknown, width: %d, height: %d };
+  // A blend: the nearest colour shown exactly within a few pixels.
+  const nearest = (x, y) => {
+    const c = rgb[y * FW + x];
+    let best = -1, bestDistance = Infinity;
+    for (let v = Math.max(0, y - 3); v <= Math.min(FH - 1, y + 3); ++v) {
+      for (let u = Math.max(0, x - 8); u <= Math.min(FW - 1, x + 8); ++u) {
+        const k = colour[v * FW + u];
+        if (k < 0) continue;
+        const r = ((c >> 16) & 255) - ((cga[k] >> 16) & 255);
+        const g = ((c >> 8) & 255) - ((cga[k] >> 8) & 255), b = (c & 255) - (cga[k] & 255);
+        const d = r * r + g * g + b * b;
+        if (d < bestDistance) { bestDistance = d; best = k; }
+      }
+    }
+    return best;
+  };
+  let colours = '', unknown = 0;
+  for (let y = 0; y < FH; ++y) {
+    for (let x = 0; x < FW; ++x) {
+      let i = colour[y * FW + x];
+      if (i < 0 && BLENDED) i = nearest(x, y);
+      if (i < 0) { colours += '?'; ++unknown; } else { colours += i.toString(16); }
+    }
+  }
+  return { colours, unknown, width: FW, height: FH };
 })()
-''' % (json.dumps(CGA_COLOURS), FRAME_HEIGHT, FRAME_HEIGHT, FRAME_WIDTH, FRAME_WIDTH,
-       FRAME_WIDTH, FRAME_HEIGHT)
+''' % (json.dumps(CGA_COLOURS), FRAME_WIDTH, FRAME_HEIGHT)
 
 
 def chromium_binary():

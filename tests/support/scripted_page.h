@@ -57,6 +57,7 @@ class ScriptedPage : public frontend::Page {
   void showNotice(frontend::EndNotice notice) override { notices.push_back(notice); }
   void toggleFullscreen() override { ++fullscreenToggles; }
   void setAudioFlowing(bool flowing) override { audioFlowing.emplace_back(now_, flowing); }
+  void showTouchKeys(frontend::TouchKeySet set) override { touchKeys.emplace_back(now_, set); }
 
   frontend::CanvasSize size{800, 600};
   Micros limit = Micros{600} * 1'000'000;
@@ -68,6 +69,7 @@ class ScriptedPage : public frontend::Page {
   std::vector<frontend::EndNotice> notices;
   int fullscreenToggles = 0;
   std::vector<std::pair<Micros, bool>> audioFlowing;  // when the output was turned on or off
+  std::vector<std::pair<Micros, frontend::TouchKeySet>> touchKeys;  // when each set was asked for
 
  private:
   Micros now_ = 0;

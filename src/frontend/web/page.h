@@ -7,6 +7,7 @@
 
 #include "console/host.h"
 #include "frontend/common/sharp_scaler.h"
+#include "frontend/web/touch_keys.h"
 
 namespace zr::frontend {
 
@@ -45,6 +46,10 @@ class Page {
   // is no stop of the output, and the front end hears nothing of it); on again at once when a note
   // comes.
   virtual void setAudioFlowing(bool flowing) = 0;
+
+  // The touch keys the game wants now (the page shows them when it is used by touch, or when asked
+  // to). Said when it changes, and once before the first picture.
+  virtual void showTouchKeys(TouchKeySet set) = 0;
 };
 
 }  // namespace zr::frontend

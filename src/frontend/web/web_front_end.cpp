@@ -5,7 +5,10 @@
 namespace zr::frontend {
 
 WebFrontEnd::WebFrontEnd(Page& page) : page_(page), host_(page) {
-  host_.onSleep([this] { followSpeaker(); });
+  host_.onSleep([this] {
+    followSpeaker();
+    followTouchKeys();
+  });
 }
 
 ProgramEnd WebFrontEnd::run(const Program& program, std::ostream& errors, int runs) {
@@ -86,6 +89,31 @@ void WebFrontEnd::renderAudio(float* out, std::size_t frames, int sampleRate) {
   } else if (now - speakerLastBusy_ >= kIdleAudio) {
     setFlowing(false);
   }
+}
+
+// ---- Touch ----
+
+void WebFrontEnd::followTouchKeys() {
+  const TouchKeySet set = touchKeySetFor(host_.shown());
+  if (touchKeys_ == set) return;
+  touchKeys_ = set;
+  page_.showTouchKeys(set);
+}
+
+void WebFrontEnd::touchKeyTapped(std::string_view name) {
+  for (const KeyPress& press : touchKeyPresses(touchKeyboard_, name)) deliver(press);
+}
+
+void WebFrontEnd::pictureTapped() {
+  if (!rules_.programRunning()) {
+    click();
+  } else if (host_.pollingForKey()) {
+    touchKeyTapped("Space");
+  }
+}
+
+void WebFrontEnd::textTyped(std::string_view inputType, std::string_view text) {
+  for (const KeyPress& press : textFieldPresses(touchKeyboard_, inputType, text)) deliver(press);
 }
 
 }  // namespace zr::frontend

@@ -1,6 +1,7 @@
 #pragma once
 // The page front end: the program on the page's thread (WebHost), the keyboard through the shared
-// PC key table (DomKeyTranslator), the speaker through the page's audio output. Runs the program
+// PC key table (DomKeyTranslator), the touch keys and the text field of the system keyboard on the
+// same PC keyboard (touch_keys.h), the speaker through the page's audio output. Runs the program
 // again and again: when a run ends (Esc at the menu, or a usage error, whose report stays on the
 // screen), the page says so, and the next key or click starts a new run.
 //
@@ -8,13 +9,16 @@
 // program waits.
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "console/console.h"
 #include "frontend/common/program_run.h"
 #include "frontend/common/run_rules.h"
 #include "frontend/web/dom_keys.h"
 #include "frontend/web/page.h"
+#include "frontend/web/touch_keys.h"
 #include "frontend/web/web_host.h"
 
 namespace zr::frontend {
@@ -35,6 +39,15 @@ class WebFrontEnd {
   bool keyUp(const DomKey& key);
   void click();
   void focusLost() { keys_.reset(); }
+
+  // ---- Touch ----
+  // A touch key of this name (touchKeyNames) tapped: its press and release.
+  void touchKeyTapped(std::string_view name);
+  // A tap on the picture: Space while the program polls for a key (never in a timed wait or a
+  // race, where it would be read as the next answer's first key); the next run once a run ended.
+  void pictureTapped();
+  // An event of the page's text field (textFieldPresses).
+  void textTyped(std::string_view inputType, std::string_view text);
   void resized() { host_.redrawAll(); }
   // The audio output started or stopped running: the speaker follows the device while it runs and
   // asks for samples, and the clock otherwise, so waits stay exact in silence. The output stops
@@ -56,6 +69,8 @@ class WebFrontEnd {
   // Before every sleep: a resting audio output asks for samples again once a note comes.
   void followSpeaker();
   void setFlowing(bool flowing);
+  // Before every sleep: the page's touch keys follow what the program waits for.
+  void followTouchKeys();
 
   Page& page_;
   WebHost host_;
@@ -65,6 +80,8 @@ class WebFrontEnd {
   bool audioRunning_ = false;
   bool audioFlowing_ = false;
   Micros speakerLastBusy_ = 0;
+  PcKeyboard touchKeyboard_;
+  std::optional<TouchKeySet> touchKeys_;  // as the page was last told
 };
 
 }  // namespace zr::frontend

@@ -28,6 +28,7 @@ class WebHost : public Host {
   // From an event handler (a key press, the audio device): ends the current or the next sleep.
   void wake() override;
   void present(const ScreenState& screen) override;
+  void pollingForKey(bool polling) override { polling_ = polling; }
 
   // Between runs of the program: waits until wake(), the last screen standing still.
   void waitForWake();
@@ -35,6 +36,8 @@ class WebHost : public Host {
   void redrawAll();
 
   const ScreenState& shown() const { return shown_; }
+  // The program sleeps to pay for empty key polls: it waits for whatever key comes.
+  bool pollingForKey() const { return polling_; }
 
   // From an event handler: the page was hidden or shown again. A hidden page's timers are slowed
   // by the browser, so the game is held still instead: its clock stops, the sleep under way lasts
@@ -66,6 +69,7 @@ class WebHost : public Host {
   bool woken_ = false;
   bool waiting_ = false;
   bool ended_ = false;  // between runs
+  bool polling_ = false;
   Phase drawnPhase_;
 };
 

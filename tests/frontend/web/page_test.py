@@ -10,11 +10,12 @@ another tab. Then the page as an installed app: its manifest
 and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
 reload with the server stopped and no network; the loading's progress on a slow network; the page
 where service workers are refused; and the sentences of a page whose program cannot be loaded.
+And the page played on a phone by touch alone, held either way (phone_page.py).
 
-The parts (the keyboard's play, the reload, around the game, the installed page) each run in a
-browser of their own, side by side (see parts_at_once); `--part NAME` runs one.
+The parts (the phone's, the keyboard's play, the reload, around the game, the installed page) each
+run in a browser of their own, side by side (see parts_at_once); `--part NAME` runs one.
 
-usage: page_test.py PAGE_DIR [SCREENSHOT_DIR] [--part keys|reload|around|installable]"""
+usage: page_test.py PAGE_DIR [SCREENSHOT_DIR] [--part phone|keys|reload|around|installable]"""
 
 import json
 import os
@@ -27,6 +28,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 from support.chromium import Chromium, PageServer  # noqa: E402
+import phone_page  # noqa: E402
 
 LIGHT_GREEN, BLACK = 10, 0
 WASM = 'zembo-race.wasm'
@@ -659,8 +661,20 @@ PARTS = {
 }
 
 
+# Parts that start a browser of their own, given the page's folder, the checks and the screenshots'
+# folder. The phone's is the longest: it starts first.
+OWN_BROWSER_PARTS = {'phone': phone_page.run}
+ALL_PARTS = list(OWN_BROWSER_PARTS) + list(PARTS)
+
+
 def run_part(name, page_dir, shots):
     check = Check()
+    if name in OWN_BROWSER_PARTS:
+        start = time.monotonic()
+        OWN_BROWSER_PARTS[name](page_dir, check, shots)
+        print('page test: part %s took %.1f s, %d passed, %d failed' %
+              (name, time.monotonic() - start, check.passed, check.failed))
+        return 0 if check.failed == 0 else 1
     server = PageServer(page_dir)
     chrome = Chromium(1600, 1200)
     start = time.monotonic()
@@ -687,13 +701,13 @@ def parts_at_once():
     if os.environ.get('ZR_PAGE_TEST_JOBS'):
         return max(1, int(os.environ['ZR_PAGE_TEST_JOBS']))
     cores = len(os.sched_getaffinity(0))
-    return max(1, min(len(PARTS), cores // 2))
+    return max(1, min(len(ALL_PARTS), cores // 2))
 
 
 def run(page_dir, shots):
     """Runs every part, each in a process of its own, and prints their reports in order."""
     start = time.monotonic()
-    pending = list(PARTS)
+    pending = list(ALL_PARTS)
     running = []
     reports = {}
     passed = failed = 0
@@ -707,7 +721,7 @@ def run(page_dir, shots):
         name, process = running.pop(0)
         reports[name] = (process.communicate()[0], process.returncode)
     failures = 0
-    for name in PARTS:
+    for name in ALL_PARTS:
         output, status = reports[name]
         sys.stdout.write(output)
         passed += len(re.findall(r'^  ok ', output, re.M))
@@ -715,7 +729,7 @@ def run(page_dir, shots):
         if status != 0:
             failures += 1
     print('page test took %.1f s (%d parts, %d at once)' %
-          (time.monotonic() - start, len(PARTS), parts_at_once()))
+          (time.monotonic() - start, len(ALL_PARTS), parts_at_once()))
     print('%d passed, %d failed' % (passed, failed))
     return 0 if failures == 0 and failed == 0 else 1
 
@@ -726,7 +740,7 @@ if __name__ == '__main__':
     if len(args) >= 2 and args[-2] == '--part':
         part = args[-1]
         args = args[:-2]
-    if len(args) not in (1, 2) or (part is not None and part not in PARTS):
+    if len(args) not in (1, 2) or (part is not None and part not in ALL_PARTS):
         sys.exit(__doc__)
     shots = args[1] if len(args) == 2 and args[1] else None
     if shots:

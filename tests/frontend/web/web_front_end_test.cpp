@@ -206,5 +206,71 @@ TEST_F(WebFrontEndTest, TheAudioOutputRestsWhileTheSpeakerIsIdle) {
   EXPECT_TRUE(heard);
 }
 
+// ---- Touch ----
+
+// A tap on the picture is Space while the program polls for any key, and nothing during a timed
+// wait, where it would be read later as the first key of what comes next.
+TEST_F(WebFrontEndTest, ATapOnThePictureIsSpaceOnlyWhileTheProgramPollsForAKey) {
+  const Program program = [&](Console& c) {
+    c.setTextMode();
+    c.waitSeconds(1);                                     // taps at 0.5 s: nothing
+    for (int i = 0; i < 2000; ++i) typed += c.readKey();  // 1 s of polls: a tap at 1.5 s
+    c.countDelay(2000);                                   // taps at 2.5 s: nothing
+    while (c.readKey().empty()) {
+    }
+    typed += '|';
+  };
+  page.at(500'000, [&] { frontEnd.pictureTapped(); });
+  page.at(1'500'000, [&] { frontEnd.pictureTapped(); });
+  page.at(2'500'000, [&] { frontEnd.pictureTapped(); });
+  page.at(4'000'000, [&] { press(frontEnd, "KeyX", "x"); });
+  EXPECT_EQ(frontEnd.run(program, errors, 1), ProgramEnd::finished);
+  EXPECT_EQ(typed, " |");
+  EXPECT_EQ(page.now(), 4'000'000);  // the key after the delay was the first one waiting
+}
+
+TEST_F(WebFrontEndTest, ATapOnThePictureAfterARunStartsTheNext) {
+  int runs = 0;
+  const Program program = [&](Console& c) {
+    ++runs;
+    waitsFor("\x1B", &typed)(c);
+  };
+  page.at(100'000, [&] { press(frontEnd, "Escape", "Escape"); });
+  page.at(300'000, [&] { frontEnd.pictureTapped(); });
+  page.at(400'000, [&] { frontEnd.touchKeyTapped("Esc"); });
+  EXPECT_EQ(frontEnd.run(program, errors, 2), ProgramEnd::finished);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(typed, "\x1B\x1B");  // the tap that started the second run typed nothing
+  EXPECT_EQ(page.now(), 400'000);
+}
+
+// The page hears which keys the program wants as it changes: the menu's while it polls, the line's
+// while a line is typed, and touch keys and the text field type into it as the window's keys do.
+TEST_F(WebFrontEndTest, TheTouchKeysFollowTheCursorAndTypeLikeTheWindowsKeys) {
+  std::string line;
+  const Program program = [&](Console& c) {
+    c.setTextMode();
+    while (c.readKey().empty()) {
+    }
+    line = c.inputLine();
+    for (int i = 0; i < 1000; ++i) c.readKey();
+  };
+  page.at(100'000, [&] { frontEnd.touchKeyTapped("F2"); });
+  page.at(200'000, [&] { frontEnd.touchKeyTapped("4"); });
+  page.at(300'000, [&] { frontEnd.textTyped("insertText", "Zo\xC3\xA9"); });
+  page.at(400'000, [&] { frontEnd.textTyped("deleteContentBackward", ""); });
+  page.at(500'000, [&] { frontEnd.touchKeyTapped("Keyboard"); });  // types nothing
+  page.at(600'000, [&] { frontEnd.textTyped("insertLineBreak", ""); });
+  EXPECT_EQ(frontEnd.run(program, errors, 1), ProgramEnd::finished);
+  EXPECT_EQ(line, "4Zo");
+  ASSERT_EQ(page.touchKeys.size(), 3u);
+  EXPECT_EQ(page.touchKeys[0], std::make_pair(Micros{0}, TouchKeySet::menu));
+  EXPECT_EQ(page.touchKeys[1].second, TouchKeySet::line);
+  EXPECT_GE(page.touchKeys[1].first, 100'000);
+  EXPECT_LT(page.touchKeys[1].first, 200'000);
+  EXPECT_EQ(page.touchKeys[2].second, TouchKeySet::menu);
+  EXPECT_GE(page.touchKeys[2].first, 600'000);
+}
+
 }  // namespace
 }  // namespace zr::frontend

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The page's side of each call is in page.js (the object zrPage).
 EM_JS(void, zr_page_attach, (void* frontEnd), { zrPage.attach(frontEnd); });
@@ -19,6 +21,10 @@ EM_JS(void, zr_page_show_notice, (int notice), { zrPage.showNotice(notice); });
 EM_JS(void, zr_page_toggle_fullscreen, (), { zrPage.toggleFullscreen(); });
 EM_JS(void, zr_page_set_audio_flowing, (int flowing), { zrPage.setAudioFlowing(flowing); });
 EM_JS(void, zr_page_ask_before_leaving, (int asks), { zrPage.askBeforeLeaving(asks); });
+// The touch keys (touch_keys.js, the object zrTouch): the set's name and its keys' names, one a
+// line.
+EM_JS(void, zr_page_show_touch_keys, (const char* set, const char* names),
+      { zrTouch.showKeys(UTF8ToString(set), UTF8ToString(names).split('\n')); });
 
 namespace zr::frontend {
 
@@ -89,6 +95,15 @@ void BrowserPage::askBeforeLeaving(bool asks) {
   zr_page_ask_before_leaving(asks ? 1 : 0);
 }
 
+void BrowserPage::showTouchKeys(TouchKeySet set) {
+  std::string names;
+  for (const std::string_view name : touchKeyNames(set)) {
+    if (!names.empty()) names += '\n';
+    names += name;
+  }
+  zr_page_show_touch_keys(set == TouchKeySet::line ? "line" : "menu", names.c_str());
+}
+
 }  // namespace zr::frontend
 
 // The page's event handlers call these with the front end handed to attach().
@@ -120,6 +135,18 @@ EMSCRIPTEN_KEEPALIVE void zr_audio_running(void* frontEnd, int running) {
 
 EMSCRIPTEN_KEEPALIVE void zr_page_hidden(void* frontEnd, int hidden) {
   zr::frontend::frontEndAt(frontEnd).host().setHidden(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void zr_touch_key(void* frontEnd, const char* name) {
+  zr::frontend::frontEndAt(frontEnd).touchKeyTapped(name);
+}
+
+EMSCRIPTEN_KEEPALIVE void zr_picture_tapped(void* frontEnd) {
+  zr::frontend::frontEndAt(frontEnd).pictureTapped();
+}
+
+EMSCRIPTEN_KEEPALIVE void zr_text_typed(void* frontEnd, const char* inputType, const char* text) {
+  zr::frontend::frontEndAt(frontEnd).textTyped(inputType, text);
 }
 
 EMSCRIPTEN_KEEPALIVE void zr_render_audio(void* frontEnd, float* out, int frames, int sampleRate) {

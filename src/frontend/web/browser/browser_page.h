@@ -23,6 +23,7 @@ class BrowserPage : public Page {
   void showNotice(EndNotice notice) override;
   void toggleFullscreen() override;
   void setAudioFlowing(bool flowing) override;
+  void showTouchKeys(TouchKeySet set) override;
 
   // While a game goes on, leaving the page (a reload, closing the tab) asks first.
   void askBeforeLeaving(bool asks);

@@ -360,6 +360,7 @@ var zrPage = (function () {
     var button = document.getElementById('fullscreen');
     if (button) button.addEventListener('click', toggleFullscreen);
     watchVisibility();
+    zrTouch.attach(frontEnd, startAudio);  // the touch keys (touch_keys.js)
     canvas.focus();
   }
 
