@@ -101,7 +101,9 @@ bool browsersOwn(const DomKey& key) {
   if (key.meta) return true;
   if (key.code == "F5" || key.code == "F11" || key.code == "F12") return true;
   if (key.altGraph) return false;  // AltGr types a character of the layout: the game's
-  if (key.ctrl && !key.alt &&
+  // Ctrl with the layout's Z is the game's (it acts as F1), whichever key the layout puts it on.
+  const bool layoutZ = key.key == "z" || key.key == "Z";
+  if (key.ctrl && !key.alt && !layoutZ &&
       (key.code == "KeyR" || key.code == "KeyW" || key.code == "KeyT" || key.code == "KeyL")) {
     return true;
   }
