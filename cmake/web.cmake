@@ -69,6 +69,9 @@ foreach(size ${zr_page_icon_sizes})
   list(APPEND zr_page_cached icon-${size}.png)
 endforeach()
 list(TRANSFORM zr_page_cached PREPEND ${ZR_PAGE_DIR}/ OUTPUT_VARIABLE zr_page_cached_paths)
+# The .wasm is made by the script's link, which no rule names as its output: the script stands
+# for both.
+list(REMOVE_ITEM zr_page_cached_paths ${ZR_PAGE_DIR}/zembo-race.wasm)
 add_custom_command(OUTPUT ${ZR_PAGE_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${ZR_PAGE_SOURCES}/sw.js -DOUTPUT=${ZR_PAGE_DIR}/sw.js
     "-DFILES=${zr_page_cached}" -DPAGE_DIR=${ZR_PAGE_DIR}

@@ -1,6 +1,7 @@
 // Zembo Race on a browser page: the program's entry when built with Emscripten. The game runs on
 // the page's one thread and lends it to the browser whenever it waits; each time it ends, the page
-// says so and the next key or click starts it again.
+// says so and the next key or click starts it again. While a game goes on, the page asks before
+// it is left.
 
 #include <iostream>
 
@@ -12,6 +13,17 @@ int main() {
   zr::frontend::BrowserPage page;
   zr::frontend::WebFrontEnd frontEnd(page);
   page.attach(frontEnd);
-  frontEnd.run([](zr::Console& console) { zr::game::runProgram(console); }, std::cerr);
+  const zr::game::GameEvents events{[&page] { page.askBeforeLeaving(true); },
+                                    [&page] { page.askBeforeLeaving(false); }};
+  frontEnd.run(
+      [&](zr::Console& console) {
+        // However the run ends (a usage error mid-game included), nothing is left to lose.
+        struct LeaveFreely {
+          zr::frontend::BrowserPage& page;
+          ~LeaveFreely() { page.askBeforeLeaving(false); }
+        } leaveFreely{page};
+        zr::game::runProgram(console, events);
+      },
+      std::cerr);
   return 0;
 }

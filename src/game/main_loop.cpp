@@ -71,21 +71,23 @@ void endGame(Game& game) {
   resetBanks(s);
 }
 
-void runProgram(Game& game) {
+void runProgram(Game& game, const GameEvents& events) {
   startUp(game);
   showTitleScreen(game);
   while (runMainMenu(game) == MenuChoice::play) {
+    if (events.gameStarted) events.gameStarted();
     try {
       playGame(game);
     } catch (const GameEnded&) {
+      if (events.gameEnded) events.gameEnded();
       endGame(game);  // the phase that asked is abandoned; the menu is drawn afresh
     }
   }
 }
 
-void runProgram(Console& console) {
+void runProgram(Console& console, const GameEvents& events) {
   Game game{console, {}};
-  runProgram(game);
+  runProgram(game, events);
 }
 
 }  // namespace zr::game

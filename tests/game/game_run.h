@@ -56,7 +56,7 @@ struct GameRun : ConsoleOn<ScriptedHost> {
   // grace time passed (the screen then shows where the program waits).
   bool run() {
     try {
-      game::runProgram(game);
+      game::runProgram(game, events);
       return true;
     } catch (const ProgramExit&) {
       return false;
@@ -66,6 +66,7 @@ struct GameRun : ConsoleOn<ScriptedHost> {
   int beeps() const { return beepCount(console.sound()); }
 
   game::Game game{console, {}};
+  game::GameEvents events;  // what the program tells its caller
 };
 
 }  // namespace zr::testing

@@ -163,6 +163,38 @@ TEST(MainLoop, GamesFollowOneAnotherUntilEscAtTheMenu) {
   EXPECT_EQ(s.skipStandings, 0);
 }
 
+TEST(MainLoop, TheCallerHearsWhenEachGameStartsAndEnds) {
+  GameRun run;
+  // Each event with the screen's rows 5 and 17 as they stood then.
+  std::vector<std::string> heard;
+  const auto hear = [&](const std::string& event) {
+    const ConsoleScreen& screen = run.console.screen();
+    heard.push_back(event + " | " + testing::screenRow(screen, 5) + " | " +
+                    testing::screenRow(screen, 17));
+  };
+  run.events.gameStarted = [&] { hear("started"); };
+  run.events.gameEnded = [&] { hear("ended"); };
+  run.press('x');  // the title: any key
+  run.press('S');  // the menu's own keys start no game
+  run.press(keys::f(2));
+  run.type("1");
+  run.type("ANNA");
+  run.type("0");  // ends the game: the cash screen follows
+  run.press(keys::f(2), 20'000'000);
+  run.type("0");
+  run.press(keys::escape, 20'000'000);
+  EXPECT_TRUE(run.run());
+  const std::string atTheMenu =
+      "started |                          $ ‼ $  Z E M B O   R A C E  $ ‼ $ | ";
+  const std::vector<std::string> expected = {
+      atTheMenu,
+      "ended |  |     ANNA,su che cavallo punti (batti il numero)? 0",  // before the cash screen
+      atTheMenu,
+      "ended |  | ",
+  };
+  EXPECT_EQ(heard, expected);
+}
+
 TEST(MainLoop, ARoundIsTheBetsTheRaceAndTheSettlementThenTheNextRoundsBets) {
   GameRun run;
   run.press('x');

@@ -333,6 +333,9 @@ _NAMED_KEYS = {
     'ArrowRight': ('ArrowRight', 'ArrowRight', 39, ''),
     'ArrowDown': ('ArrowDown', 'ArrowDown', 40, ''), ' ': (' ', 'Space', 32, ' '),
     'Pause': ('Pause', 'Pause', 19, ''),
+    'Home': ('Home', 'Home', 36, ''), 'End': ('End', 'End', 35, ''),
+    'PageUp': ('PageUp', 'PageUp', 33, ''), 'PageDown': ('PageDown', 'PageDown', 34, ''),
+    'Insert': ('Insert', 'Insert', 45, ''), 'Delete': ('Delete', 'Delete', 46, ''),
 }
 _PUNCTUATION = {'-': ('Minus', 189), '=': ('Equal', 187), ',': ('Comma', 188),
                 '.': ('Period', 190), '/': ('Slash', 191), ';': ('Semicolon', 186),

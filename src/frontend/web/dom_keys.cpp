@@ -171,7 +171,8 @@ bool gameReads(const PcKey& pc, const DomKey& key) {
   if (name == "F1" || name == "F2" || name == "F6") return plain || (key.shift && !key.ctrl);
   if (name == "Esc" || name == "Backspace") return !key.alt;
   if (name == "Up" || name == "Down" || name == "Left" || name == "Right") return plain;
-  if (name == "Z" && key.ctrl && !key.alt) return true;  // Ctrl+Z acts as F1
+  // Ctrl+Z acts as F1: the Z of the layout, wherever it puts it.
+  if (key.ctrl && !key.alt && (key.key == "z" || key.key == "Z")) return true;
   if (isFunctionKey(name, 3, 12)) return false;
   for (const std::string_view other :
        {"Home", "End", "Page Up", "Page Down", "Insert", "Delete", "Print Screen"}) {
@@ -212,9 +213,11 @@ DomKeyTranslator::Result DomKeyTranslator::keyDown(const DomKey& key) {
   const std::string_view typed = typedCharacter(key.key);
   const PcKeyboard::Result played =
       keyboard_.keyDown({*pc, modifiers(key), key.repeat, typed, layoutCharacter(typed)});
-  if (played.press) result.presses.push_back(*played.press);
   result.command = played.command;
   result.preventDefault = played.always || (!isModifierOrLock(*pc) && gameReads(*pc, key));
+  // A key left to the browser is the browser's alone: F11 goes full screen without also typing
+  // a character 0 into the answer. The keyboard has still seen it (a composition, a held key).
+  if (played.press && result.preventDefault) result.presses.push_back(*played.press);
   return result;
 }
 

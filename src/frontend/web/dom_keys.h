@@ -35,8 +35,8 @@ class DomKeyTranslator {
   using Command = PcKeyboard::Command;
 
   struct Result {
-    std::vector<KeyPress> presses;
-    bool preventDefault = false;  // the game reads this key: the browser must not act on it too
+    std::vector<KeyPress> presses;  // none for a key left to the browser
+    bool preventDefault = false;    // the game reads this key: the browser must not act on it too
     Command command = Command::none;
   };
 

@@ -10,6 +10,30 @@ namespace {
 constexpr Micros kIdleWait = 60'000'000;
 }  // namespace
 
+Micros WebHost::hiddenTime() {
+  return hiddenBefore_ + (hidden_ ? page_.now() - hiddenSince_ : 0);
+}
+
+Micros WebHost::now() {
+  return page_.now() - hiddenTime();
+}
+
+Micros WebHost::timeOfDay() {
+  const Micros lagged = (page_.timeOfDay() - hiddenTime()) % kMicrosPerDay;
+  return lagged < 0 ? lagged + kMicrosPerDay : lagged;
+}
+
+void WebHost::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  if (hidden) {
+    hiddenSince_ = page_.now();
+  } else {
+    hiddenBefore_ += page_.now() - hiddenSince_;
+  }
+  hidden_ = hidden;
+  if (waiting_) page_.endWait();  // the wait under way is measured again on the new clock
+}
+
 void WebHost::present(const ScreenState& screen) {
   if (screen == shown_) return;
   shown_ = screen;
@@ -31,7 +55,9 @@ void WebHost::draw() {
 void WebHost::waitOnce(Micros deadline) {
   const Micros start = now();
   Micros until = deadline;
-  if (const auto turn = nextPhaseChange(start, use_); turn && !ended_) {
+  if (hidden_) {
+    until = start + kIdleWait;  // nothing is due while the clock stands still
+  } else if (const auto turn = nextPhaseChange(start, use_); turn && !ended_) {
     until = std::min(until, *turn);
   }
   if (until <= start) return;

@@ -19,8 +19,9 @@ class WebHost : public Host {
  public:
   explicit WebHost(Page& page) : page_(page) {}
 
-  Micros now() override { return page_.now(); }
-  Micros timeOfDay() override { return page_.timeOfDay(); }
+  // The page's clocks less the time the page was hidden: the game's clock stands still meanwhile.
+  Micros now() override;
+  Micros timeOfDay() override;
   // Draws, then waits on the page until the deadline or a wake(); the blink and the cursor go on
   // meanwhile.
   void sleepUntil(Micros deadline) override;
@@ -35,6 +36,11 @@ class WebHost : public Host {
 
   const ScreenState& shown() const { return shown_; }
 
+  // From an event handler: the page was hidden or shown again. A hidden page's timers are slowed
+  // by the browser, so the game is held still instead: its clock stops, the sleep under way lasts
+  // until the page is shown, and the game goes on where it stood, with no step, wait or note lost.
+  void setHidden(bool hidden);
+
   // Called at the start of every sleep, before anything is drawn or waited for.
   void onSleep(std::function<void()> call) { onSleep_ = std::move(call); }
 
@@ -44,8 +50,14 @@ class WebHost : public Host {
   // Waits on the page until `deadline` at most, ending early on a wake or a redraw request.
   void waitOnce(Micros deadline);
 
+  // The time the page has been hidden, up to now.
+  Micros hiddenTime();
+
   Page& page_;
   std::function<void()> onSleep_;
+  bool hidden_ = false;
+  Micros hiddenSince_ = 0;   // the page's clock when it was hidden
+  Micros hiddenBefore_ = 0;  // the hidden time of the times before
   PageCanvas canvas_;
   ScreenState shown_;
   PhaseUse use_;  // of shown_

@@ -58,20 +58,13 @@ TEST(DomKeys, KeysWithoutTextGiveTheirPcCodes) {
       {"F1", dom("F1", "F1"), {0, 59, 0}},
       {"F2", dom("F2", "F2"), {0, 60, 0}},
       {"F6", dom("F6", "F6"), {0, 64, 0}},
-      {"F10", dom("F10", "F10"), {0, 68, 0}},
-      {"F11", dom("F11", "F11"), {0, 87, 0}},
-      {"F12", dom("F12", "F12"), {0, 88, 0}},
       {"Up", dom("ArrowUp", "ArrowUp"), {0, 72, 0}},
       {"Left", dom("ArrowLeft", "ArrowLeft"), {0, 75, 0}},
       {"Right", dom("ArrowRight", "ArrowRight"), {0, 77, 0}},
       {"Down", dom("ArrowDown", "ArrowDown"), {0, 80, 0}},
-      {"Home", dom("Home", "Home"), {0, 71, 0}},
-      {"Del", dom("Delete", "Delete"), {0, 83, 0}},
       {"keypad 1 without Num Lock", dom("Numpad1", "End"), {0, 79, 0}},
       {"Shift+F1", dom("F1", "F1", kShift), {0, 59, shift::leftShift}},
       {"Up with Num Lock", dom("ArrowUp", "ArrowUp", kNum), {0, 72, shift::numLock}},
-      {"Ctrl+Enter", dom("Enter", "Enter", kCtrl), {10, 28, shift::ctrl}},
-      {"Alt+Esc", dom("Escape", "Escape", kAlt), {0, 1, shift::alt}},
   };
   for (const Case& c : cases) EXPECT_EQ(down(c.key), Presses{c.press}) << c.name;
 }
@@ -131,15 +124,47 @@ TEST(DomKeys, HeldShiftKeysAreToldApart) {
 
 TEST(DomKeys, CtrlWithALetterGivesItsControlCode) {
   EXPECT_EQ(down(dom("KeyZ", "z", kCtrl)), (Presses{{26, 44, shift::ctrl}}));
-  EXPECT_EQ(down(dom("KeyA", "A", kCtrl | kShift)),
-            (Presses{{1, 30, shift::ctrl | shift::leftShift}}));
+  EXPECT_EQ(down(dom("KeyZ", "Z", kCtrl | kShift)),
+            (Presses{{26, 44, shift::ctrl | shift::leftShift}}));
   // By the letter the layout puts there: Ctrl+Z on a German keyboard is the key at Y.
   EXPECT_EQ(down(dom("KeyY", "z", kCtrl)), (Presses{{26, 21, shift::ctrl}}));
-  EXPECT_EQ(down(dom("BracketLeft", "[", kCtrl)), (Presses{{27, 26, shift::ctrl}}));
-  EXPECT_EQ(down(dom("Digit2", "2", kCtrl)), (Presses{{0, 3, shift::ctrl}}));
   EXPECT_EQ(down(dom("Digit1", "1", kCtrl)), Presses{});  // no control code
-  // Left Alt with a character key gives no character, as on the PC.
-  EXPECT_EQ(down(dom("KeyS", "s", kAlt)), (Presses{{0, 31, shift::alt}}));
+}
+
+// A key the page leaves to the browser does not reach the game as well: F11 goes full screen
+// and types nothing into an answer. (The window types these keys as the PC does; the same
+// presses test lists them.)
+TEST(DomKeys, KeysLeftToTheBrowserGiveTheGameNothing) {
+  const DomKey cases[] = {
+      dom("F3", "F3"),
+      dom("F5", "F5"),
+      dom("F10", "F10"),
+      dom("F11", "F11"),
+      dom("F12", "F12"),
+      dom("Home", "Home"),
+      dom("End", "End"),
+      dom("PageUp", "PageUp"),
+      dom("PageDown", "PageDown"),
+      dom("Insert", "Insert"),
+      dom("Delete", "Delete"),
+      dom("Enter", "Enter", kCtrl),
+      dom("Escape", "Escape", kAlt),
+      dom("KeyA", "A", kCtrl | kShift),
+      dom("KeyR", "r", kCtrl),
+      dom("BracketLeft", "[", kCtrl),
+      dom("Digit2", "2", kCtrl),
+      dom("KeyS", "s", kAlt),
+      dom("F4", "F4", kAlt),
+      dom("ArrowLeft", "ArrowLeft", kAlt),
+      dom("KeyZ", "y", kCtrl),  // Ctrl+Y on a German keyboard: the key at Z
+  };
+  for (const DomKey& key : cases) {
+    DomKeyTranslator keys;
+    const auto result = keys.keyDown(key);
+    EXPECT_EQ(result.presses, Presses{}) << key.code << " " << key.key;
+    EXPECT_FALSE(result.preventDefault) << key.code << " " << key.key;
+    EXPECT_EQ(keys.keyUp(key).presses, Presses{}) << key.code << " " << key.key;
+  }
 }
 
 TEST(DomKeys, AltWithKeypadDigitsComposesACode) {

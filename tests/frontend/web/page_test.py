@@ -4,17 +4,23 @@ title, the menu, the instructions, a whole betting round, the race, the settleme
 Esc at the menu and the restart, reading every screen back from the canvas; checks the loading's
 progress, the picture's shape and surround, the keys the page keeps from the browser, that sound
 flows after the first key, and that the page logs no error; then reloads the page in the middle of
-a race and checks that the new run starts clean. Then the page as an installed app: its manifest
+a race and checks that the new run starts clean; then the browser's own keys during an answer, the
+question before leaving during a game (and none at the menu), and a race in a page hidden behind
+another tab. Then the page as an installed app: its manifest
 and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
 reload with the server stopped and no network; the loading's progress on a slow network; the page
 where service workers are refused; and the sentences of a page whose program cannot be loaded.
 
-usage: page_test.py PAGE_DIR [SCREENSHOT_DIR]"""
+The parts (the keyboard's play, the reload, around the game, the installed page) each run in a
+browser of their own, side by side (see parts_at_once); `--part NAME` runs one.
+
+usage: page_test.py PAGE_DIR [SCREENSHOT_DIR] [--part keys|reload|around|installable]"""
 
 import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -69,6 +75,14 @@ def race_lanes(frame):
     return ''.join(str(frame.picture(x, y)) for y in range(30, 170, 2) for x in range(0, 320, 2))
 
 
+def race_moves(chrome, lanes, timeout=5):
+    """Waits until the race's lanes differ from `lanes`; says whether they did."""
+    deadline = time.monotonic() + timeout
+    while race_lanes(chrome.frame()) == lanes and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return race_lanes(chrome.frame()) != lanes
+
+
 def bet_to_the_race(chrome, shot):
     """From the menu: one player, ZOE, bets 100 on horse 3 and starts the race; returns the
     betting screen as first shown."""
@@ -76,6 +90,12 @@ def bet_to_the_race(chrome, shot):
     wait_text(chrome, 'Quanti giocatori (1-4)')
     chrome.type('1')
     wait_text(chrome, 'COME TI CHIAMI GIOC.')
+    return name_and_bet(chrome, shot)
+
+
+def name_and_bet(chrome, shot):
+    """At the name question: ZOE bets 100 on horse 3 and starts the race; returns the betting
+    screen as first shown."""
     chrome.type('ZOE')
     betting = wait_text(chrome, 'LISTA CAVALLI')
     shot('betting')
@@ -99,15 +119,12 @@ def reload_mid_race(chrome, check, shot):
     chrome.key(' ')
     wait_text(chrome, 'Z E M B O   R A C E')
     bet_to_the_race(chrome, lambda name: None)
-    before = race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))
-    deadline = time.monotonic() + 5
-    while race_lanes(chrome.frame()) == before and time.monotonic() < deadline:
-        time.sleep(0.1)
+    moved = race_moves(chrome, race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15)))
     shot('reload-race')
-    check('reload: the horses running before the reload', race_lanes(chrome.frame()) != before)
+    check('reload: the horses running before the reload', moved)
 
     first_event = len(chrome.events)
-    chrome.reload()
+    check('reload: asked about during the race, and left', reload_asking(chrome, stay=False))
     wait_first_picture(chrome)
     frame = wait_text(chrome, 'Premi un tasto per iniziare.')
     shot('reload-title')
@@ -119,6 +136,128 @@ def reload_mid_race(chrome, check, shot):
     chrome.pump(0.5)  # what the old run's end or the new run's start might still log
     errors = chrome.errors(first_event)
     check('reload: nothing logged as an error', not errors, '; '.join(errors))
+
+
+# ---- Around the game: keys left to the browser, leaving during a game, a hidden page ----
+
+def reload_asking(chrome, stay=True, timeout=30):
+    """Reloads the page; returns whether the browser asked first (a beforeunload dialog), which
+    is answered by staying when `stay`, else by leaving. Unless the page stays, returns once the
+    new page has loaded. The reload's own reply may wait on the question, so nothing here waits on
+    a reply."""
+    def post(method, params):
+        chrome.next_id += 1
+        chrome.ws.send(json.dumps({'id': chrome.next_id, 'method': method, 'params': params}))
+        return chrome.next_id
+
+    seen = len(chrome.events)
+    replies = {post('Page.reload', {'ignoreCache': False})}
+    asked = loaded = False
+    deadline = time.monotonic() + timeout
+    while True:
+        for e in chrome.events[seen:]:
+            if e['method'] == 'Page.javascriptDialogOpening' and not asked:
+                asked = e['params'].get('type') == 'beforeunload'
+                replies.add(post('Page.handleJavaScriptDialog', {'accept': not stay}))
+            elif e['method'] == 'Page.loadEventFired':
+                loaded = True
+        seen = len(chrome.events)
+        if loaded or (asked and stay and not replies):
+            return asked
+        if time.monotonic() > deadline:
+            raise AssertionError('the reload neither asked nor loaded within %d s' % timeout)
+        message = json.loads(chrome.ws.recv())
+        if 'method' in message:
+            chrome.events.append(message)
+        replies.discard(message.get('id'))
+
+
+def hide_page(chrome, tabs, hidden):
+    """Hides the page behind a second tab brought to the front, or brings the page back; `tabs`
+    keeps the two tabs' ids between the calls."""
+    if 'page' not in tabs:
+        tabs['page'] = chrome.send('Target.getTargetInfo')['targetInfo']['targetId']
+    if hidden and 'other' not in tabs:
+        tabs['other'] = chrome.send('Target.createTarget', {'url': 'about:blank'})['targetId']
+    chrome.send('Target.activateTarget', {'targetId': tabs['other' if hidden else 'page']})
+    chrome.wait_for("document.visibilityState === '%s'" % ('hidden' if hidden else 'visible'), 10)
+    if not hidden:
+        chrome.send('Target.closeTarget', {'targetId': tabs.pop('other')})
+
+
+def around_the_game(chrome, check, url, shot):
+    """Keys the page leaves to the browser type nothing into an answer; leaving the page asks
+    first only while a game goes on; a race in a hidden page stands still and goes on to its end
+    once the page is shown."""
+    chrome.open(url)
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+    check('leaving: a reload at the menu is not asked about', not reload_asking(chrome))
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+
+    chrome.key('F2')
+    wait_text(chrome, 'Quanti giocatori (1-4)')
+    chrome.type('1', enter=False)
+    # The browser's own keys in the middle of the answer: they type nothing into it, so "1" is
+    # taken (a character 0 after it would have the question asked again).
+    for name in ('F11', 'F3', 'F10', 'Home', 'End', 'PageDown', 'Insert', 'Delete'):
+        chrome.key(name)
+    chrome.key('F11')  # back from full screen, if the browser went there
+    chrome.key('Enter')
+    try:
+        taken = 'COME TI CHIAMI' in wait_text(chrome, 'COME TI CHIAMI GIOC.', timeout=5).text()
+    except AssertionError as e:
+        taken = False
+        print(e)
+    check('keys: F11 and the browser\'s other keys leave the answer as typed', taken)
+
+    check('leaving: a game going on asks first',
+          chrome.evaluate('Module.zrAsksBeforeLeaving') is True and
+          reload_asking(chrome, stay=True))
+    frame = wait_text(chrome, 'COME TI CHIAMI GIOC.')
+    check('leaving: staying keeps the game where it was', 'COME TI CHIAMI' in frame.text())
+
+    name_and_bet(chrome, lambda name: None)
+    check('hidden: the horses running before',
+          race_moves(chrome, race_lanes(wait_text(chrome, 'Via !!!!!!', timeout=15))))
+
+    tabs = {}
+    hide_page(chrome, tabs, True)
+    chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
+    check('hidden: the audio rests', True)
+    held = race_lanes(chrome.frame())
+    # Stand-still is seen over a span: 3 s in which a race would take a dozen steps.
+    still = True
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline and still:
+        still = race_lanes(chrome.frame()) == held
+        time.sleep(0.1)
+    check('hidden: the race stands still', still)
+
+    hide_page(chrome, tabs, False)
+    check('shown again: the race goes on from where it stood', race_moves(chrome, held))
+    shot('race-shown-again')
+    chrome.wait_for("Module.zrAudio.context.state === 'running'", 10)
+    check('shown again: the audio runs again', True)
+    frame = wait_text(chrome, 'Ha vinto', timeout=40)
+    check('shown again: the race run to its end, the winner settled', 'Ha vinto' in frame.text())
+    wait_text(chrome, 'su che cavallo punti', timeout=20)
+    check('leaving: still asks in the next round', chrome.evaluate('Module.zrAsksBeforeLeaving'))
+    chrome.type('0')
+    wait_text(chrome, 'C A S H')
+    check('leaving: no question once the game has ended',
+          chrome.evaluate('Module.zrAsksBeforeLeaving') is False)
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+    check('leaving: a reload at the menu after a game is not asked about',
+          not reload_asking(chrome))
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
 
 
 def kilobytes(size):
@@ -365,161 +504,231 @@ def load_failures(chrome, check, page_dir, shot):
             server.close()
 
 
-def run(page_dir, shots):
+def played_with_keys(chrome, check, url, page_dir, shot):
+    """Title, menu, instructions, a betting round, the race, the settlement, the cash screen, Esc
+    and the restart, with the keyboard."""
+    start = time.monotonic()
+    chrome.open(url)
+    wait_first_picture(chrome)
+    print('page test: first picture after %.2f s' % (time.monotonic() - start))
+    check_loading(chrome, check, page_dir)
+
+    # Title screen: the text in its colours, the surround in the border colour, the canvas
+    # in device pixels, the page focused.
+    frame = wait_text(chrome, 'Premi un tasto per iniziare.')
+    shot('title')
+    check('title text', 'Corse e scommesse per 1-4 giocatori' in frame.text())
+    check('title surround is the border colour', frame.surround() == LIGHT_GREEN,
+          'colour %d' % frame.surround())
+    check('every canvas pixel sampled is a CGA colour', frame.unknown == 0,
+          '%d are not' % frame.unknown)
+    size = chrome.evaluate('[canvas().width, canvas().height, document.activeElement.id]')
+    check('canvas of device pixels, focused', size == [1600, 1200, 'screen'], str(size))
+    check('no sound before the first key', sound_level(chrome) == 0)
+
+    # Resizing keeps the 4:3 shape, black around it.
+    chrome.send('Emulation.setDeviceMetricsOverride',
+                {'width': 1600, 'height': 900, 'deviceScaleFactor': 1, 'mobile': False})
+    chrome.wait_for('canvas().height === 900')
+    time.sleep(0.3)
+    row = chrome.evaluate('''(() => {
+      const d = canvas().getContext('2d').getImageData(0, 450, canvas().width, 1).data;
+      let first = -1, last = -1;
+      for (let x = 0; x < canvas().width; ++x)
+        if (d[4 * x] | d[4 * x + 1] | d[4 * x + 2]) { if (first < 0) first = x; last = x; }
+      return [first, last];
+    })()''')
+    check('resized: the picture 1200 wide and centred in black', row == [200, 1399], str(row))
+    shot('title-wide')
+    chrome.send('Emulation.setDeviceMetricsOverride',
+                {'width': 1600, 'height': 1200, 'deviceScaleFactor': 1, 'mobile': False})
+    chrome.wait_for('canvas().height === 1200')
+
+    # The keys the page keeps from the browser and the ones it leaves to it.
+    chrome.evaluate('''window.zrSeen = [];
+      addEventListener('keydown', e => zrSeen.push(e.code + ':' + e.defaultPrevented));''')
+    # Every state the audio context goes through, from its making at the first key on: on a
+    # slow machine the menu's 2 s of silence may rest it before the check below looks.
+    chrome.evaluate('''window.zrAudioStates = [];
+      setInterval(() => {
+        const state = Module.zrAudio && Module.zrAudio.context.state;
+        if (state && zrAudioStates[zrAudioStates.length - 1] !== state) zrAudioStates.push(state);
+      }, 5);''')
+    chrome.key(' ')  # the first key: the title goes, and the audio starts
+    wait_text(chrome, 'Z E M B O   R A C E')
+    shot('menu')
+    # The menu's title blinks while the game waits for a key: about 1.9 Hz.
+    shown = set()
+    deadline = time.monotonic() + 1.5
+    while time.monotonic() < deadline:
+        shown.add('Z E M B O   R A C E' in chrome.frame().text())
+        time.sleep(0.05)
+    check('menu title blinking', shown == {True, False}, str(shown))
+    chrome.key('F12')
+    chrome.key('F11')
+    seen = chrome.evaluate('zrSeen')
+    check('typing keys kept, F11 and F12 left to the browser',
+          seen == ['Space:true', 'F12:false', 'F11:false'], str(seen))
+    chrome.wait_for("zrAudioStates.includes('running')", 10)
+    check('audio running after the first key', True)
+    # With the speaker idle for 2 s the audio output rests: the context is suspended, so the
+    # browser's audio thread sleeps too. The race's sounds below bring it back.
+    chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
+    check('audio output resting while the menu waits', True)
+
+    # Instructions and back.
+    chrome.key('F1')
+    frame = wait_text(chrome, 'I S T R U Z I O N I')
+    shot('instructions')
+    check('instructions', 'Premi un tasto per continuare.' in frame.text())
+    chrome.key('x')
+    wait_text(chrome, 'Premi:')
+    check('back at the menu', True)
+
+    # A whole betting round, then the race: graphics, the countdown, horses moving, hoofbeats.
+    betting = bet_to_the_race(chrome, shot)
+    check('betting screen', 'ZOE $ 500' in betting.text(), betting.text_row(2))
+    frame = wait_text(chrome, 'Via !!!!!!', timeout=15)
+    check('race screen in graphics', frame.columns == 40)
+    shot('race')
+    before = race_lanes(frame)
+    loudest = 0
+    moved = False
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        loudest = max(loudest, sound_level(chrome))
+        time.sleep(0.1)
+    frame = chrome.frame()
+    moved = race_lanes(frame) != before
+    shot('race-later')
+    check('horses moving', moved)
+    check('sound flows during the race', loudest > 0.05, 'loudest sample %.3f' % loudest)
+
+    # Settlement, then the next round ends at a 0 with the cash screen.
+    frame = wait_text(chrome, 'Ha vinto', timeout=40)
+    shot('settlement')
+    check('settlement', 'Ha vinto' in frame.text())
+    wait_text(chrome, 'su che cavallo punti', timeout=20)
+    chrome.type('0')
+    frame = wait_text(chrome, 'C A S H')
+    shot('cash')
+    check('cash screen', 'ZOE' in frame.text())
+    chrome.key(' ')
+    wait_text(chrome, 'Premi:')
+
+    # Esc ends the program; the page says so; a key starts a new run.
+    chrome.key('Escape')
+    chrome.wait_for("document.body.classList.contains('ended')", 10)
+    shot('ended')
+    check('the page shows the game has ended', True)
+    notice = chrome.evaluate("document.getElementById('notice').innerText")
+    check('the end notice in Italian',
+          notice == 'Il gioco \u00e8 finito. Premi un tasto o fai clic per giocare di nuovo.',
+          repr(notice))
+    chrome.key(' ')
+    chrome.wait_for("!document.body.classList.contains('ended')", 10)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    check('a key starts a new run at the title', True)
+
+    errors = chrome.errors()
+    check('nothing logged as an error', not errors, '; '.join(errors))
+
+
+def reloaded(chrome, check, url, page_dir, shot):
+    """The page reloaded in the middle of a race."""
+    chrome.open(url)
+    wait_first_picture(chrome)
+    wait_text(chrome, 'Premi un tasto per iniziare.')
+    reload_mid_race(chrome, check, shot)
+
+
+def installable(chrome, check, url, page_dir, shot):
+    """The page as an installed app, with and without the network; then pages that cannot load."""
+    installed_and_offline(chrome, check, page_dir, shot)
+    loading_progress(chrome, check, page_dir, shot)
+    without_workers(chrome, check, page_dir)
+    load_failures(chrome, check, page_dir, shot)
+
+
+# Each part plays in a browser and on a server of its own, so the parts run side by side.
+PARTS = {
+    'keys': played_with_keys,
+    'reload': reloaded,
+    'around': lambda chrome, check, url, page_dir, shot: around_the_game(chrome, check, url, shot),
+    'installable': installable,
+}
+
+
+def run_part(name, page_dir, shots):
     check = Check()
     server = PageServer(page_dir)
     chrome = Chromium(1600, 1200)
     start = time.monotonic()
 
-    def shot(name):
+    def shot(shot_name):
         if shots:
-            chrome.screenshot(os.path.join(shots, name + '.png'))
+            chrome.screenshot(os.path.join(shots, shot_name + '.png'))
 
     try:
-        chrome.open(server.url)
-        wait_first_picture(chrome)
-        print('page test: first picture after %.2f s' % (time.monotonic() - start))
-        check_loading(chrome, check, page_dir)
-
-        # Title screen: the text in its colours, the surround in the border colour, the canvas
-        # in device pixels, the page focused.
-        frame = wait_text(chrome, 'Premi un tasto per iniziare.')
-        shot('title')
-        check('title text', 'Corse e scommesse per 1-4 giocatori' in frame.text())
-        check('title surround is the border colour', frame.surround() == LIGHT_GREEN,
-              'colour %d' % frame.surround())
-        check('every canvas pixel sampled is a CGA colour', frame.unknown == 0,
-              '%d are not' % frame.unknown)
-        size = chrome.evaluate('[canvas().width, canvas().height, document.activeElement.id]')
-        check('canvas of device pixels, focused', size == [1600, 1200, 'screen'], str(size))
-        check('no sound before the first key', sound_level(chrome) == 0)
-
-        # Resizing keeps the 4:3 shape, black around it.
-        chrome.send('Emulation.setDeviceMetricsOverride',
-                    {'width': 1600, 'height': 900, 'deviceScaleFactor': 1, 'mobile': False})
-        chrome.wait_for('canvas().height === 900')
-        time.sleep(0.3)
-        row = chrome.evaluate('''(() => {
-          const d = canvas().getContext('2d').getImageData(0, 450, canvas().width, 1).data;
-          let first = -1, last = -1;
-          for (let x = 0; x < canvas().width; ++x)
-            if (d[4 * x] | d[4 * x + 1] | d[4 * x + 2]) { if (first < 0) first = x; last = x; }
-          return [first, last];
-        })()''')
-        check('resized: the picture 1200 wide and centred in black', row == [200, 1399], str(row))
-        shot('title-wide')
-        chrome.send('Emulation.setDeviceMetricsOverride',
-                    {'width': 1600, 'height': 1200, 'deviceScaleFactor': 1, 'mobile': False})
-        chrome.wait_for('canvas().height === 1200')
-
-        # The keys the page keeps from the browser and the ones it leaves to it.
-        chrome.evaluate('''window.zrSeen = [];
-          addEventListener('keydown', e => zrSeen.push(e.code + ':' + e.defaultPrevented));''')
-        chrome.key(' ')  # the first key: the title goes, and the audio starts
-        wait_text(chrome, 'Z E M B O   R A C E')
-        shot('menu')
-        # The menu's title blinks while the game waits for a key: about 1.9 Hz.
-        shown = set()
-        deadline = time.monotonic() + 1.5
-        while time.monotonic() < deadline:
-            shown.add('Z E M B O   R A C E' in chrome.frame().text())
-            time.sleep(0.05)
-        check('menu title blinking', shown == {True, False}, str(shown))
-        chrome.key('F12')
-        chrome.key('F11')
-        seen = chrome.evaluate('zrSeen')
-        check('typing keys kept, F11 and F12 left to the browser',
-              seen == ['Space:true', 'F12:false', 'F11:false'], str(seen))
-        chrome.wait_for("Module.zrAudio && Module.zrAudio.context.state === 'running'", 10)
-        check('audio running after the first key', True)
-        # With the speaker idle for 2 s the audio output rests: the context is suspended, so the
-        # browser's audio thread sleeps too. The race's sounds below bring it back.
-        chrome.wait_for("Module.zrAudio.context.state === 'suspended'", 10)
-        check('audio output resting while the menu waits', True)
-
-        # Instructions and back.
-        chrome.key('F1')
-        frame = wait_text(chrome, 'I S T R U Z I O N I')
-        shot('instructions')
-        check('instructions', 'Premi un tasto per continuare.' in frame.text())
-        chrome.key('x')
-        wait_text(chrome, 'Premi:')
-        check('back at the menu', True)
-
-        # A whole betting round, then the race: graphics, the countdown, horses moving, hoofbeats.
-        betting = bet_to_the_race(chrome, shot)
-        check('betting screen', 'ZOE $ 500' in betting.text(), betting.text_row(2))
-        frame = wait_text(chrome, 'Via !!!!!!', timeout=15)
-        check('race screen in graphics', frame.columns == 40)
-        shot('race')
-        before = race_lanes(frame)
-        loudest = 0
-        moved = False
-        deadline = time.monotonic() + 3
-        while time.monotonic() < deadline:
-            loudest = max(loudest, sound_level(chrome))
-            time.sleep(0.1)
-        frame = chrome.frame()
-        moved = race_lanes(frame) != before
-        shot('race-later')
-        check('horses moving', moved)
-        check('sound flows during the race', loudest > 0.05, 'loudest sample %.3f' % loudest)
-
-        # Settlement, then the next round ends at a 0 with the cash screen.
-        frame = wait_text(chrome, 'Ha vinto', timeout=40)
-        shot('settlement')
-        check('settlement', 'Ha vinto' in frame.text())
-        wait_text(chrome, 'su che cavallo punti', timeout=20)
-        chrome.type('0')
-        frame = wait_text(chrome, 'C A S H')
-        shot('cash')
-        check('cash screen', 'ZOE' in frame.text())
-        chrome.key(' ')
-        wait_text(chrome, 'Premi:')
-
-        # Esc ends the program; the page says so; a key starts a new run.
-        chrome.key('Escape')
-        chrome.wait_for("document.body.classList.contains('ended')", 10)
-        shot('ended')
-        check('the page shows the game has ended', True)
-        notice = chrome.evaluate("document.getElementById('notice').innerText")
-        check('the end notice in Italian',
-              notice == 'Il gioco \u00e8 finito. Premi un tasto o fai clic per giocare di nuovo.',
-              repr(notice))
-        chrome.key(' ')
-        chrome.wait_for("!document.body.classList.contains('ended')", 10)
-        wait_text(chrome, 'Premi un tasto per iniziare.')
-        check('a key starts a new run at the title', True)
-
-        errors = chrome.errors()
-        check('nothing logged as an error', not errors, '; '.join(errors))
-
-        # The page reloaded in the middle of a race.
-        reload_start = time.monotonic()
-        reload_mid_race(chrome, check, shot)
-        print('page test: the reload run took %.1f s' % (time.monotonic() - reload_start))
-
-        # The page as an installed app, with and without the network; then pages that cannot load.
-        offline_start = time.monotonic()
-        installed_and_offline(chrome, check, page_dir, shot)
-        print('page test: the offline run took %.1f s' % (time.monotonic() - offline_start))
-        loading_progress(chrome, check, page_dir, shot)
-        without_workers(chrome, check, page_dir)
-        load_failures(chrome, check, page_dir, shot)
+        PARTS[name](chrome, check, server.url, page_dir, shot)
     except AssertionError as e:
         check('page test step', False, str(e))
     finally:
         chrome.close()
         server.close()
-    print('page test took %.1f s' % (time.monotonic() - start))
-    print('%d passed, %d failed' % (check.passed, check.failed))
+    print('page test: part %s took %.1f s, %d passed, %d failed' %
+          (name, time.monotonic() - start, check.passed, check.failed))
     return 0 if check.failed == 0 else 1
 
 
+def parts_at_once():
+    """ZR_PAGE_TEST_JOBS, or one part for every two cores (at least one, at most all): the parts
+    check timings in real time, so each keeps a core to itself beside its browser's."""
+    if os.environ.get('ZR_PAGE_TEST_JOBS'):
+        return max(1, int(os.environ['ZR_PAGE_TEST_JOBS']))
+    cores = len(os.sched_getaffinity(0))
+    return max(1, min(len(PARTS), cores // 2))
+
+
+def run(page_dir, shots):
+    """Runs every part, each in a process of its own, and prints their reports in order."""
+    start = time.monotonic()
+    pending = list(PARTS)
+    running = []
+    reports = {}
+    passed = failed = 0
+    while pending or running:
+        while pending and len(running) < parts_at_once():
+            name = pending.pop(0)
+            command = [sys.executable, os.path.abspath(__file__), page_dir, shots or '', '--part',
+                       name]
+            running.append((name, subprocess.Popen(command, stdout=subprocess.PIPE,
+                                                   stderr=subprocess.STDOUT, text=True)))
+        name, process = running.pop(0)
+        reports[name] = (process.communicate()[0], process.returncode)
+    failures = 0
+    for name in PARTS:
+        output, status = reports[name]
+        sys.stdout.write(output)
+        passed += len(re.findall(r'^  ok ', output, re.M))
+        failed += len(re.findall(r'^  FAIL ', output, re.M))
+        if status != 0:
+            failures += 1
+    print('page test took %.1f s (%d parts, %d at once)' %
+          (time.monotonic() - start, len(PARTS), parts_at_once()))
+    print('%d passed, %d failed' % (passed, failed))
+    return 0 if failures == 0 and failed == 0 else 1
+
+
 if __name__ == '__main__':
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    part = None
+    if len(args) >= 2 and args[-2] == '--part':
+        part = args[-1]
+        args = args[:-2]
+    if len(args) not in (1, 2) or (part is not None and part not in PARTS):
         sys.exit(__doc__)
-    shots = sys.argv[2] if len(sys.argv) == 3 else None
+    shots = args[1] if len(args) == 2 and args[1] else None
     if shots:
         os.makedirs(shots, exist_ok=True)
-    sys.exit(run(sys.argv[1], shots))
+    sys.exit(run_part(part, args[0], shots) if part else run(args[0], shots))

@@ -139,6 +139,26 @@ TEST_F(WebFrontEndTest, TheSpeakerFollowsTheClockUntilTheAudioOutputRuns) {
   EXPECT_TRUE(heard);
 }
 
+// A hidden page holds the game still: a note sounding when the page is hidden lasts, once it is
+// shown again, what it had left, and the wait after it too.
+TEST_F(WebFrontEndTest, ANoteInAHiddenPageLastsItsWholeLengthOnceShown) {
+  Micros beepEnded = 0;
+  Micros waitEnded = 0;
+  const Program program = [&](Console& c) {
+    c.beep();  // eight clock ticks
+    beepEnded = page.now();
+    c.waitSeconds(1);
+    waitEnded = page.now();
+  };
+  page.at(200'000, [&] { frontEnd.host().setHidden(true); });
+  page.at(5'200'000, [&] { frontEnd.host().setHidden(false); });
+  page.at(6'000'000, [&] { frontEnd.host().setHidden(true); });
+  page.at(9'000'000, [&] { frontEnd.host().setHidden(false); });
+  frontEnd.run(program, errors, 1);
+  EXPECT_NEAR(static_cast<double>(beepEnded), 5'000'000 + 8 * 54'925.0, 55'000.0);
+  EXPECT_NEAR(static_cast<double>(waitEnded - beepEnded), 3'000'000 + 1'000'000, 55'000.0);
+}
+
 // Every wake-up costs a browser tab dearly: a program polling the keyboard lends the page its
 // thread a quarter of a second at a time, and its polls still last their time.
 TEST_F(WebFrontEndTest, EmptyPollsLendThePageItsThreadAQuarterSecondAtATime) {

@@ -128,5 +128,57 @@ TEST_F(WebHostTest, BetweenRunsTheLastScreenStandsStillUntilAKeyOrClick) {
   EXPECT_EQ(page.bands.size(), 1u);
 }
 
+TEST_F(WebHostTest, AHiddenPageHoldsTheSleepStillAndItGoesOnForWhatWasLeftOnceShown) {
+  ScreenState screen = textScreen();
+  screen.cell(5, 10).attribute |= kBlinkBit;
+  host.present(screen);
+  Micros nowWhileHidden = -1;
+  page.at(300'000, [&] { host.setHidden(true); });
+  page.at(5'000'000, [&] { nowWhileHidden = host.now(); });
+  page.at(10'300'000, [&] { host.setHidden(false); });
+  host.sleepUntil(1'000'000);
+  EXPECT_EQ(nowWhileHidden, 300'000);
+  // 0.7 s were left when the page was hidden: the sleep ends 0.7 s after it is shown.
+  EXPECT_EQ(page.now(), 11'000'000);
+  EXPECT_EQ(host.now(), 1'000'000);
+  // Hidden, nothing turns or is drawn: one long wait, ended by the page being shown.
+  for (const Micros drawn : page.drawnAt) {
+    EXPECT_TRUE(drawn <= 300'000 || drawn >= 10'300'000) << drawn;
+  }
+  EXPECT_EQ(std::count(page.waits.begin(), page.waits.end(), Micros{60'000'000}), 1);
+
+  // A later sleep runs on the clock that lost the hidden time: it lasts what it says.
+  host.sleepUntil(host.now() + 500'000);
+  EXPECT_EQ(page.now(), 11'500'000);
+  EXPECT_EQ(host.now(), 1'500'000);
+}
+
+TEST_F(WebHostTest, TheTimeOfDayLagsByTheTimeThePageWasHidden) {
+  const Micros start = host.timeOfDay();
+  EXPECT_EQ(start, ScriptedPage::kNoon);
+  page.at(1'000'000, [&] { host.setHidden(true); });
+  page.at(4'000'000, [&] {
+    EXPECT_EQ(host.timeOfDay(), start + 1'000'000);  // stands still while hidden
+    host.setHidden(true);                            // told twice: still the one hidden time
+  });
+  page.at(8'000'000, [&] { host.setHidden(false); });
+  host.sleepUntil(2'000'000);
+  EXPECT_EQ(page.now(), 9'000'000);
+  EXPECT_EQ(host.timeOfDay(), start + 2'000'000);  // 7 s behind the page's
+  host.setHidden(false);                           // shown twice: nothing more is taken off
+  EXPECT_EQ(host.now(), 2'000'000);
+}
+
+TEST_F(WebHostTest, TheTimeOfDayLaggingPastMidnightIsTheDayBefore) {
+  page.limit = kMicrosPerDay;
+  page.at(1'000'000, [&] { host.setHidden(true); });
+  page.at(Micros{13} * 3600 * 1'000'000, [&] { host.setHidden(false); });
+  host.sleepUntil(2'000'000);
+  // Hidden from 12:00:01 to 01:00:00 of the next day: the page's clock has gone past midnight,
+  // the game's stands at 12:00:02 of the day before.
+  EXPECT_EQ(page.timeOfDay(), Micros{3600} * 1'000'000 + 1'000'000);
+  EXPECT_EQ(host.timeOfDay(), ScriptedPage::kNoon + 2'000'000);
+}
+
 }  // namespace
 }  // namespace zr::frontend

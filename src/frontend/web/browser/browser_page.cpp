@@ -18,6 +18,7 @@ EM_JS(void, zr_page_show_picture, (const void* rgba, int width, int height, int 
 EM_JS(void, zr_page_show_notice, (int notice), { zrPage.showNotice(notice); });
 EM_JS(void, zr_page_toggle_fullscreen, (), { zrPage.toggleFullscreen(); });
 EM_JS(void, zr_page_set_audio_flowing, (int flowing), { zrPage.setAudioFlowing(flowing); });
+EM_JS(void, zr_page_ask_before_leaving, (int asks), { zrPage.askBeforeLeaving(asks); });
 
 namespace zr::frontend {
 
@@ -84,6 +85,10 @@ void BrowserPage::setAudioFlowing(bool flowing) {
   zr_page_set_audio_flowing(flowing ? 1 : 0);
 }
 
+void BrowserPage::askBeforeLeaving(bool asks) {
+  zr_page_ask_before_leaving(asks ? 1 : 0);
+}
+
 }  // namespace zr::frontend
 
 // The page's event handlers call these with the front end handed to attach().
@@ -111,6 +116,10 @@ EMSCRIPTEN_KEEPALIVE void zr_resized(void* frontEnd) {
 
 EMSCRIPTEN_KEEPALIVE void zr_audio_running(void* frontEnd, int running) {
   zr::frontend::frontEndAt(frontEnd).audioRunning(running != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void zr_page_hidden(void* frontEnd, int hidden) {
+  zr::frontend::frontEndAt(frontEnd).host().setHidden(hidden != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void zr_render_audio(void* frontEnd, float* out, int frames, int sampleRate) {

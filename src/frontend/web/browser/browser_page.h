@@ -24,6 +24,9 @@ class BrowserPage : public Page {
   void toggleFullscreen() override;
   void setAudioFlowing(bool flowing) override;
 
+  // While a game goes on, leaving the page (a reload, closing the tab) asks first.
+  void askBeforeLeaving(bool asks);
+
  private:
   RealClock clock_;  // the page's steady clock and the local time of day
 };

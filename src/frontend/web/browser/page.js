@@ -252,13 +252,54 @@ var zrPage = (function () {
     if (!audio || audio.flowing === !!flowing) return;
     if (flowing) {
       audio.processor.connect(audio.analyser);
-      audio.context.resume().catch(function () {});
+      if (!pageHidden) audio.context.resume().catch(function () {});
     } else {
       audio.processor.disconnect();
       audio.resting = true;
       audio.context.suspend().catch(function () {});
     }
     audio.flowing = !!flowing;
+  }
+
+  // ---- A hidden page, and leaving during a game ----
+  // A hidden page's timers are slowed by the browser (to one a second or less), so a race would
+  // crawl; the game is held still instead: its clock stops and the audio rests until the page is
+  // shown again, when everything goes on where it stood.
+  var pageHidden = false;
+  function followVisibility() {
+    var hidden = document.visibilityState === 'hidden';
+    if (hidden === pageHidden) return;
+    pageHidden = hidden;
+    if (audio) {
+      if (hidden) {
+        audio.resting = true;  // no stop of the output: the next note, once shown, is heard
+        audio.context.suspend().catch(function () {});
+      } else if (audio.flowing) {
+        audio.context.resume().catch(function () {});
+      }
+    }
+    Module._zr_page_hidden(frontEnd, hidden ? 1 : 0);
+  }
+  function watchVisibility() {
+    document.addEventListener('visibilitychange', followVisibility);
+    followVisibility();  // a page opened in a tab behind the others starts hidden
+  }
+  // While a game goes on the browser asks before the page is left (a reload, the tab closed).
+  function askFirst(event) {
+    event.preventDefault();
+    event.returnValue = '';
+  }
+  var asking = false;
+  function askBeforeLeaving(asks) {
+    if (!!asks === asking) return;
+    asking = !!asks;
+    // Only while asking: a page with the handler is kept out of the browser's back-forward cache.
+    if (asking) {
+      window.addEventListener('beforeunload', askFirst);
+    } else {
+      window.removeEventListener('beforeunload', askFirst);
+    }
+    Module.zrAsksBeforeLeaving = asking;
   }
 
   // ---- Keys, clicks and focus ----
@@ -318,6 +359,7 @@ var zrPage = (function () {
     }
     var button = document.getElementById('fullscreen');
     if (button) button.addEventListener('click', toggleFullscreen);
+    watchVisibility();
     canvas.focus();
   }
 
@@ -351,5 +393,6 @@ var zrPage = (function () {
     showNotice: showNotice,
     toggleFullscreen: toggleFullscreen,
     setAudioFlowing: setAudioFlowing,
+    askBeforeLeaving: askBeforeLeaving,
   };
 })();
