@@ -23,10 +23,15 @@ TEST(ClockRate, OnlyANumberAboveZeroIsARate) {
   for (const Case& c : cases) EXPECT_EQ(parseClockRate(c.text), c.rate) << '"' << c.text << '"';
 }
 
-// A build with tests reads the rate from the environment; anything but a rate leaves it at 1.
+// A build with tests reads the rate from the environment; anything but a rate leaves it at 1. The
+// player's optimised build (ZR_TEST_CLOCK off) never reads it.
 TEST(ClockRate, TheProgramsRateComesFromTheEnvironment) {
   ASSERT_EQ(setenv("ZR_TEST_CLOCK_RATE", "12", 1), 0);
+#ifdef ZR_TEST_CLOCK_RATE_FROM_ENVIRONMENT
   EXPECT_EQ(programClockRate(), 12.0);
+#else
+  EXPECT_EQ(programClockRate(), 1.0);
+#endif
   ASSERT_EQ(setenv("ZR_TEST_CLOCK_RATE", "quick", 1), 0);
   EXPECT_EQ(programClockRate(), 1.0);
   ASSERT_EQ(unsetenv("ZR_TEST_CLOCK_RATE"), 0);
