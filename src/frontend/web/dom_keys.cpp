@@ -171,13 +171,13 @@ bool gameReads(const PcKey& pc, const DomKey& key) {
   if (name == "F1" || name == "F2" || name == "F6") return plain || (key.shift && !key.ctrl);
   if (name == "Esc" || name == "Backspace") return !key.alt;
   if (name == "Up" || name == "Down" || name == "Left" || name == "Right") return plain;
-  // Ctrl+Z acts as F1: the Z of the layout, wherever it puts it.
-  if (key.ctrl && !key.alt && (key.key == "z" || key.key == "Z")) return true;
   if (isFunctionKey(name, 3, 12)) return false;
   for (const std::string_view other :
        {"Home", "End", "Page Up", "Page Down", "Insert", "Delete", "Print Screen"}) {
     if (name == other) return false;
   }
+  // Ctrl+Z acts as F1: the Z of the layout, on whichever of its typing keys it puts it.
+  if (key.ctrl && !key.alt && (key.key == "z" || key.key == "Z")) return true;
   // Typing keys: characters of the layout (AltGr included), Enter, Tab, Space and the keypad.
   return plain || key.altGraph;
 }
