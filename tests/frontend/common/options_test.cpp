@@ -72,10 +72,71 @@ TEST(Options, RefusesEverythingElse) {
   }
 }
 
+TEST(Options, GraphicsRecordAndReplay) {
+  using G = Options::Graphics;
+  struct Case {
+    std::vector<std::string_view> args;
+    G graphics = G::automatic;
+    std::string record = {};
+    std::string replay = {};
+    int speed = 1;
+    bool check = false;
+  };
+  const Case cases[] = {
+      {{}},
+      {{"--graphics", "sixel"}, G::sixel},
+      {{"--graphics=kitty"}, G::kitty},
+      {{"--graphics", "cells"}, G::cells},
+      {{"--graphics", "sextants"}, G::sextants},
+      {{"--graphics=halfblocks"}, G::halfblocks},
+      {{"--record", "a game.zrr"}, G::automatic, "a game.zrr"},
+      {{"--record=-x"}, G::automatic, "-x"},
+      {{"--replay", "r"}, G::automatic, "", "r"},
+      {{"--replay", "r", "--speed", "64"}, G::automatic, "", "r", 64},
+      {{"--speed=8", "--replay=r"}, G::automatic, "", "r", 8},
+      {{"--check", "--replay", "r"}, G::automatic, "", "r", 1, true},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const auto arg : c.args) name += std::string(arg) + " ";
+    const Options options = parseOptions(c.args);
+    ASSERT_EQ(options.action, Action::play) << name << options.error;
+    EXPECT_EQ(options.graphics, c.graphics) << name;
+    EXPECT_EQ(options.recordPath, c.record) << name;
+    EXPECT_EQ(options.replayPath, c.replay) << name;
+    EXPECT_EQ(options.speed, c.speed) << name;
+    EXPECT_EQ(options.check, c.check) << name;
+  }
+  const std::vector<std::vector<std::string_view>> wrongs = {
+      {"--graphics"},
+      {"--graphics", "ascii"},
+      {"--graphics="},
+      {"--record"},
+      {"--record="},
+      {"--replay"},
+      {"--record", "a", "--replay", "b"},
+      {"--check"},
+      {"--speed", "2"},
+      {"--replay", "r", "--speed", "0"},
+      {"--replay", "r", "--speed", "65"},
+      {"--replay", "r", "--speed", "1.5"},
+      {"--replay", "r", "--check", "--speed", "2"},
+      {"--recordx", "a"},
+  };
+  for (const auto& args : wrongs) {
+    std::string name;
+    for (const auto arg : args) name += std::string(arg) + " ";
+    const Options options = parseOptions(args);
+    EXPECT_EQ(options.action, Action::usageError) << name;
+    EXPECT_FALSE(options.error.empty()) << name;
+  }
+}
+
 TEST(Options, UsageNamesEveryOption) {
   const std::string help = helpText("zembo-race");
-  for (const char* option : {"--help", "--version", "--window", "--terminal", "--fullscreen",
-                             "--scale N", "--sound", "--verbose"}) {
+  for (const char* option :
+       {"--help", "--version", "--window", "--terminal", "--fullscreen", "--scale N", "--sound",
+        "--verbose", "--graphics KIND", "--record FILE", "--replay FILE", "--speed N", "--check"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(help.find(usageText("zembo-race")), 0u);
