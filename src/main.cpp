@@ -12,6 +12,8 @@
 
 #include "frontend/common/front_end_choice.h"
 #include "frontend/common/options.h"
+#include "frontend/common/recorder.h"
+#include "frontend/common/replay_check.h"
 #include "frontend/common/text_output.h"
 #include "frontend/posix/exit_signals.h"
 #include "frontend/sdl/window.h"
@@ -36,8 +38,10 @@ bool environmentSet(const char* name) {
 }
 
 // The window's run, or nothing when it cannot be opened (the reason in `error`).
-std::optional<int> playInWindow(const zr::frontend::Options& options, std::string& error) {
+std::optional<int> playInWindow(const zr::frontend::Options& options,
+                                zr::frontend::Recorder* recorder, std::string& error) {
   zr::frontend::WindowFrontEnd window;
+  window.host().record(recorder);
   zr::frontend::ExitSignalWatcher signals(
       [&window](int signal) { window.requestQuit(128 + signal); });
   const bool opened = window.open({options.fullscreen, options.scale, options.verbose}, error);
@@ -48,11 +52,11 @@ std::optional<int> playInWindow(const zr::frontend::Options& options, std::strin
   return window.run(game, std::cerr);
 }
 
-int playInTerminal(const zr::frontend::Options& options) {
+int playInTerminal(const zr::frontend::Options& options, zr::frontend::Recorder* recorder) {
   // Over SSH the audio device is the far machine's.
   const bool openAudio = options.sound || !environmentSet("SSH_CONNECTION");
   return zr::frontend::terminal::playInTerminal(
-      game, {.openAudio = openAudio, .verbose = options.verbose}, std::cerr);
+      game, {.openAudio = openAudio, .verbose = options.verbose, .recorder = recorder}, std::cerr);
 }
 
 }  // namespace
@@ -83,6 +87,24 @@ int main(int argc, char** argv) {
       break;
   }
 
+  if (!options.replayPath.empty() && options.check) {
+    return zr::frontend::checkRecording(options.replayPath, game, kProgram, std::cout, std::cerr);
+  }
+
+  // A recording that cannot be written is refused before anything opens.
+  zr::frontend::RecordingFile recordingFile;
+  std::optional<zr::frontend::Recorder> recorder;
+  if (!options.recordPath.empty()) {
+    std::string error;
+    if (!recordingFile.open(options.recordPath, ZR_VERSION, error)) {
+      std::cerr << kProgram << ": cannot write the recording " << options.recordPath << ": "
+                << error << '\n';
+      return 2;
+    }
+    recorder.emplace(recordingFile);
+  }
+  zr::frontend::Recorder* const recording = recorder ? &*recorder : nullptr;
+
   const zr::frontend::Surroundings around{
       .display = environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY"),
       .inputIsTerminal = isatty(STDIN_FILENO) != 0,
@@ -95,7 +117,7 @@ int main(int argc, char** argv) {
   }
   if (start == Start::window || start == Start::windowElseTerminal) {
     std::string error;
-    if (const auto status = playInWindow(options, error)) return *status;
+    if (const auto status = playInWindow(options, recording, error)) return *status;
     if (start == Start::window) {
       std::cerr << kProgram << ": no display available (" << error
                 << "); the game needs a window to play in\n";
@@ -104,5 +126,5 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": no window could be opened (" << error
               << "); playing in the terminal\n";
   }
-  return playInTerminal(options);
+  return playInTerminal(options, recording);
 }

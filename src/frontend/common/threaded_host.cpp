@@ -22,9 +22,11 @@ void ThreadedHost::present(const ScreenState& screen) {
 void ThreadedHost::start(Console& console, Program program, std::ostream& errors,
                          std::function<void(ProgramEnd)> ended) {
   console_ = &console;
-  program_ =
-      std::thread([&console, &errors, program = std::move(program), ended = std::move(ended)] {
+  if (recorder_ != nullptr) console.setJournal(recorder_);
+  program_ = std::thread(
+      [this, &console, &errors, program = std::move(program), ended = std::move(ended)] {
         const ProgramEnd end = runProgramGuarded(console, program, errors);
+        if (recorder_ != nullptr) recorder_->finish(recording::endKindOf(end), console);
         if (ended) ended(end);
       });
 }

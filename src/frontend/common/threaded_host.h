@@ -17,6 +17,7 @@
 #include "console/screen_state.h"
 #include "frontend/common/program_run.h"
 #include "frontend/common/real_clock.h"
+#include "frontend/common/recorder.h"
 
 namespace zr::frontend {
 
@@ -36,6 +37,9 @@ class ThreadedHost : public Host {
   void wake() override { clock_.wake(); }
   // Copies the screen if it differs from the last one published.
   void present(const ScreenState& screen) override;
+
+  // Before start: the run is recorded by `recorder` (nullptr: not recorded).
+  void record(Recorder* recorder) { recorder_ = recorder; }
 
   // Runs the program on a thread of its own, on `console` (which must run on this host), guarded by
   // runProgramGuarded with `errors`; `ended` is called on that thread with how the program ended.
@@ -62,6 +66,7 @@ class ThreadedHost : public Host {
   ScreenState latest_;
   bool changed_ = false;
   Console* console_ = nullptr;  // set before the program's thread starts
+  Recorder* recorder_ = nullptr;
   std::thread program_;
 };
 

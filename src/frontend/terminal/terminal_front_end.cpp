@@ -110,6 +110,7 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   }
   if (!openAudio) console.useAudioDevice(false);
   audio.start();
+  host_.record(options.recorder);
   host_.start(console, program, messages, [this](ProgramEnd end) {
     programEnd_ = static_cast<int>(end);
     wake_.notify();

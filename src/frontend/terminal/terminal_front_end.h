@@ -9,12 +9,14 @@
 #include <ostream>
 
 #include "frontend/common/program_run.h"
+#include "frontend/common/recorder.h"
 
 namespace zr::frontend::terminal {
 
 struct TerminalOptions {
-  bool openAudio = true;  // false: the speaker plays in silence without looking for a device
-  bool verbose = false;   // true: the sound library's own diagnostics are kept too
+  bool openAudio = true;         // false: the speaker plays in silence without looking for a device
+  bool verbose = false;          // true: the sound library's own diagnostics are kept too
+  Recorder* recorder = nullptr;  // records the run when given
 };
 
 // Plays the program and returns the exit status: 0 when it ended (Esc at the menu), 1 after a usage
