@@ -38,10 +38,17 @@ bool environmentSet(const char* name) {
 }
 
 // The window's run, or nothing when it cannot be opened (the reason in `error`).
-std::optional<int> playInWindow(const zr::frontend::Options& options,
-                                zr::frontend::Recorder* recorder, std::string& error) {
+// What the run records or replays.
+struct RunJournals {
+  zr::frontend::Recorder* recorder = nullptr;
+  zr::frontend::Replay* replay = nullptr;
+};
+
+std::optional<int> playInWindow(const zr::frontend::Options& options, const RunJournals& journals,
+                                std::string& error) {
   zr::frontend::WindowFrontEnd window;
-  window.host().record(recorder);
+  window.host().record(journals.recorder);
+  window.host().replay(journals.replay, options.speed);
   zr::frontend::ExitSignalWatcher signals(
       [&window](int signal) { window.requestQuit(128 + signal); });
   const bool opened = window.open({options.fullscreen, options.scale, options.verbose}, error);
@@ -52,11 +59,23 @@ std::optional<int> playInWindow(const zr::frontend::Options& options,
   return window.run(game, std::cerr);
 }
 
-int playInTerminal(const zr::frontend::Options& options, zr::frontend::Recorder* recorder) {
+int playInTerminal(const zr::frontend::Options& options, const RunJournals& journals) {
   // Over SSH the audio device is the far machine's.
   const bool openAudio = options.sound || !environmentSet("SSH_CONNECTION");
-  return zr::frontend::terminal::playInTerminal(
-      game, {.openAudio = openAudio, .verbose = options.verbose, .recorder = recorder}, std::cerr);
+  return zr::frontend::terminal::playInTerminal(game,
+                                                {.openAudio = openAudio,
+                                                 .verbose = options.verbose,
+                                                 .recorder = journals.recorder,
+                                                 .replay = journals.replay,
+                                                 .replaySpeed = options.speed},
+                                                std::cerr);
+}
+
+// The front end's status, or after a replay its line on standard output and its status.
+int statusOf(int frontEndStatus, const zr::frontend::Replay* replay) {
+  if (replay == nullptr || !replay->outcome()) return frontEndStatus;
+  std::cout << replay->outcome()->line << '\n' << std::flush;
+  return replay->outcome()->status();
 }
 
 }  // namespace
@@ -87,8 +106,22 @@ int main(int argc, char** argv) {
       break;
   }
 
-  if (!options.replayPath.empty() && options.check) {
-    return zr::frontend::checkRecording(options.replayPath, game, kProgram, std::cout, std::cerr);
+  // A recording to replay is read first: a damaged one is refused before anything opens.
+  std::optional<zr::frontend::Replay> replay;
+  if (!options.replayPath.empty()) {
+    zr::frontend::recording::ReadResult read =
+        zr::frontend::recording::readRecordingFile(options.replayPath);
+    if (!read.recording) {
+      std::cerr << kProgram << ": " << options.replayPath << ": " << read.error << '\n';
+      return 2;
+    }
+    if (options.check) {
+      const zr::frontend::ReplayOutcome outcome =
+          zr::frontend::checkRecording(std::move(*read.recording), game, std::cerr);
+      std::cout << outcome.line << '\n' << std::flush;
+      return outcome.status();
+    }
+    replay.emplace(std::move(*read.recording));
   }
 
   // A recording that cannot be written is refused before anything opens.
@@ -103,7 +136,7 @@ int main(int argc, char** argv) {
     }
     recorder.emplace(recordingFile);
   }
-  zr::frontend::Recorder* const recording = recorder ? &*recorder : nullptr;
+  const RunJournals journals{recorder ? &*recorder : nullptr, replay ? &*replay : nullptr};
 
   const zr::frontend::Surroundings around{
       .display = environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY"),
@@ -117,7 +150,9 @@ int main(int argc, char** argv) {
   }
   if (start == Start::window || start == Start::windowElseTerminal) {
     std::string error;
-    if (const auto status = playInWindow(options, recording, error)) return *status;
+    if (const auto status = playInWindow(options, journals, error)) {
+      return statusOf(*status, journals.replay);
+    }
     if (start == Start::window) {
       std::cerr << kProgram << ": no display available (" << error
                 << "); the game needs a window to play in\n";
@@ -126,5 +161,5 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": no window could be opened (" << error
               << "); playing in the terminal\n";
   }
-  return playInTerminal(options, recording);
+  return statusOf(playInTerminal(options, journals), journals.replay);
 }

@@ -33,8 +33,7 @@ int ReplayOutcome::status() const {
   return 1;
 }
 
-Replay::Replay(recording::Recording recording, Console& console)
-    : recording_(std::move(recording)), console_(console) {
+Replay::Replay(recording::Recording recording) : recording_(std::move(recording)) {
   for (const Event& event : recording_.events) {
     switch (event.kind) {
       case Event::Kind::clock:
@@ -106,7 +105,7 @@ void Replay::looking(std::uint64_t look) {
       // Ended from outside in a sleep this run did not make: the end is here.
       endReached_ = true;
       used(*end_);
-      check(*end_, console_.screen(), false);
+      check(*end_, console_->screen(), false);
       stopped_ = true;
     } else {
       diverge(*end_, "the run went on past the recorded end");
@@ -119,9 +118,9 @@ void Replay::looking(std::uint64_t look) {
     used(*press);
     pressesGiven_ += press->presses.size();
     if (press->paste) {
-      console_.pasteKeys(press->presses);
+      console_->pasteKeys(press->presses);
     } else {
-      console_.pressKey(press->presses.at(0));
+      console_->pressKey(press->presses.at(0));
     }
   }
 }
@@ -145,7 +144,7 @@ Micros Replay::sleeping(const RunPoint& point, Micros deadline) {
   used(*woke);
   // Woken as recorded. The run's clock stands where it stood in the recorded run, so the recorded
   // moment lies within this sleep; a hand-edited one is kept within it.
-  const Micros now = console_.runNow();
+  const Micros now = console_->runNow();
   if (deadline <= now) return deadline;
   sleepEnd_ = std::clamp(woke->time, now, deadline - 1);
   return sleepEnd_;
@@ -183,19 +182,19 @@ void Replay::keyTaken(const KeyPress& press, std::uint64_t look, const ConsoleSc
   }
 }
 
-bool Replay::stopsHere(Micros now) {
+bool Replay::stopsHere() {
   if (stopRequested_ && !stopped_) {
     userStopped_ = true;
     stopped_ = true;
   }
   if (stopped_) return true;
-  const RunPoint point = console_.runPoint();
+  const RunPoint point = console_->runPoint();
   if (end_ != nullptr && end_->end == recording::EndKind::ended &&
       (point.looks > end_->point.looks ||
        (point.looks == end_->point.looks && point.sleeps >= end_->point.sleeps))) {
     endReached_ = true;
     used(*end_);
-    check(*end_, console_.screen(), false);
+    check(*end_, console_->screen(), false);
     stopped_ = true;
     return true;
   }
@@ -205,7 +204,7 @@ bool Replay::stopsHere(Micros now) {
     return true;
   }
   const Micros lastTime = recording_.events.empty() ? 0 : recording_.events.back().time;
-  if (now > lastTime + kOverrun && !recording_.events.empty()) {
+  if (console_->runNow() > lastTime + kOverrun && !recording_.events.empty()) {
     diverge(recording_.events.back(), "the run went on past the end of the recording");
     return true;
   }
@@ -214,6 +213,7 @@ bool Replay::stopsHere(Micros now) {
 
 ReplayOutcome Replay::finish(recording::EndKind end) {
   using Result = ReplayOutcome::Result;
+  if (stopRequested_ && !divergence_ && !cutOff_ && !endReached_) userStopped_ = true;
   if (!divergence_ && !userStopped_ && !cutOff_ && !endReached_) {
     // The run ended by itself (or on a usage error): the recording must end the same way there.
     if (end_ == nullptr) {
@@ -224,7 +224,7 @@ ReplayOutcome Replay::finish(recording::EndKind end) {
         divergence_ =
             "diverged at " + where(last) + ": the run ended before the recording; " + byVersion();
       }
-    } else if (end_->end != end || end_->point.looks != console_.runPoint().looks) {
+    } else if (end_->end != end || end_->point.looks != console_->runPoint().looks) {
       diverge(*end_, end == recording::EndKind::finished
                          ? "the run ended (Esc at the menu) where the recorded one did not"
                          : "the run ended on a usage error where the recorded one did not");
@@ -232,16 +232,23 @@ ReplayOutcome Replay::finish(recording::EndKind end) {
       diverge(*end_, "the run ended before every recorded event was used");
     } else {
       used(*end_);
-      check(*end_, console_.screen(), true);
+      check(*end_, console_->screen(), true);
     }
   }
-  if (divergence_) return {Result::diverged, *divergence_};
   const std::string at = lastUsed_ != nullptr ? where(*lastUsed_) : std::string("its start");
-  if (userStopped_) return {Result::stopped, "stopped at " + at + ", not verified"};
-  if (cutOff_) return {Result::cutOff, "verified up to " + at + "; the recording ends there"};
-  return {Result::verified, "verified: " + std::to_string(pressesGiven_) + " key presses, " +
-                                std::to_string(screensCompared_) + " screens and " +
-                                std::to_string(notes_.count()) + " notes compared; " + byVersion()};
+  if (divergence_) {
+    outcome_ = {Result::diverged, *divergence_};
+  } else if (userStopped_) {
+    outcome_ = {Result::stopped, "stopped at " + at + ", not verified"};
+  } else if (cutOff_) {
+    outcome_ = {Result::cutOff, "verified up to " + at + "; the recording ends there"};
+  } else {
+    outcome_ = {Result::verified, "verified: " + std::to_string(pressesGiven_) + " key presses, " +
+                                      std::to_string(screensCompared_) + " screens and " +
+                                      std::to_string(notes_.count()) + " notes compared; " +
+                                      byVersion()};
+  }
+  return *outcome_;
 }
 
 }  // namespace zr::frontend

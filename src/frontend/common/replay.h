@@ -30,22 +30,28 @@ struct ReplayOutcome {
 
 class Replay : public RunJournal {
  public:
-  Replay(recording::Recording recording, Console& console);
+  explicit Replay(recording::Recording recording);
+  Replay(recording::Recording recording, Console& console) : Replay(std::move(recording)) {
+    attach(console);
+  }
+  // Before the run: the console it plays into (whose journal it is to be).
+  void attach(Console& console) { console_ = &console; }
 
   // Host: the time of day when the console asks for it (only its first two readings, which the
   // seed reads): the recorded ones in order.
   Micros timeOfDay();
 
-  // Host, at the start of every sleep, with its monotonic time: true when the run is to end here
+  // Host, at the start of every sleep: true when the run is to end here
   // (its recorded end, a divergence, the end of a cut-off recording, a stop asked for); the host
   // then throws ProgramExit.
-  bool stopsHere(Micros now);
+  bool stopsHere();
 
   // Any thread: the front end stops the replay (Esc, the window closed) at the next sleep.
   void requestStop() { stopRequested_ = true; }
 
-  // Once the program has ended (`end`: how it ended): what the replay found.
+  // Once the program has ended (`end`: how it ended): what the replay found, kept in outcome().
   ReplayOutcome finish(recording::EndKind end);
+  const std::optional<ReplayOutcome>& outcome() const { return outcome_; }
 
   void pressed(std::span<const KeyPress> presses, bool paste, const RunPoint& point,
                Micros now) override;
@@ -79,7 +85,7 @@ class Replay : public RunJournal {
   std::string byVersion() const;
 
   recording::Recording recording_;
-  Console& console_;
+  Console* console_ = nullptr;
   Track presses_;
   Track wokes_;
   Track keys_;
@@ -97,6 +103,7 @@ class Replay : public RunJournal {
   std::uint64_t pressesGiven_ = 0;
   std::uint64_t screensCompared_ = 0;
   Micros sleepEnd_ = 0;  // when the sleep under way ends, in the run's time
+  std::optional<ReplayOutcome> outcome_;
 };
 
 }  // namespace zr::frontend

@@ -5,7 +5,7 @@
 namespace zr::frontend {
 
 void ReplayHost::sleepUntil(Micros deadline) {
-  if (replay_->stopsHere(now_)) throw ProgramExit{};
+  if (replay_->stopsHere()) throw ProgramExit{};
   now_ = std::max(now_, deadline);
 }
 

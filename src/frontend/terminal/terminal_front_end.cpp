@@ -94,6 +94,7 @@ class Loop {
 };
 
 int Loop::run(const Program& program, const TerminalOptions& options, std::ostream& messages) {
+  host_.replay(options.replay, options.replaySpeed);
   size_ = session_.size();
   Console console(host_);
   TerminalAudio audio;

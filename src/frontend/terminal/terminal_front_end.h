@@ -10,6 +10,7 @@
 
 #include "frontend/common/program_run.h"
 #include "frontend/common/recorder.h"
+#include "frontend/common/replay.h"
 
 namespace zr::frontend::terminal {
 
@@ -17,6 +18,8 @@ struct TerminalOptions {
   bool openAudio = true;         // false: the speaker plays in silence without looking for a device
   bool verbose = false;          // true: the sound library's own diagnostics are kept too
   Recorder* recorder = nullptr;  // records the run when given
+  Replay* replay = nullptr;      // plays a recording back when given, `replaySpeed` times faster
+  int replaySpeed = 1;
 };
 
 // Plays the program and returns the exit status: 0 when it ended (Esc at the menu), 1 after a usage
