@@ -55,6 +55,25 @@ std::vector<std::string> programEnvironment(const std::vector<std::string>& extr
   return environment;
 }
 
+// The program run without a terminal, through a shell's redirections (how it chooses; a replay
+// checked in virtual time).
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+ProgramRun runWithoutTerminal(const std::string& args) {
+  const std::string command =
+      "env -i PATH=/usr/bin:/bin " + std::string(ZR_PROGRAM_PATH) + " " + args + " </dev/null 2>&1";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int waitStatus = pclose(pipe);
+  run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  return run;
+}
+
 // Raw mode as the game keeps it: keys one by one, no echo, Ctrl+C and Ctrl+Z as keys.
 bool rawModes(const termios& modes) {
   return (modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
@@ -134,15 +153,89 @@ class PlayInTerminal : public ::testing::Test {
     expectTerminalGivenBack("after Esc at the menu");
   }
 
+  // Reads on for a while, as a person looks at the screen.
+  void pause(std::chrono::milliseconds time) {
+    program_->readUntil([] { return false; }, time,
+                        [&](std::string_view bytes) { model_->feed(bytes); });
+  }
+
+  // The screen cell by cell (characters, and colours where they change; a blank's foreground is
+  // not seen): two runs that show the same give the same text.
+  static std::string picture(const TerminalModel& m) {
+    std::string text;
+    std::uint32_t foreground = 0, background = 0;
+    for (int row = 0; row < m.rows(); ++row) {
+      for (int column = 0; column < m.columns(); ++column) {
+        const TerminalModel::Cell& cell = m.at(row, column);
+        const std::uint32_t shownForeground = cell.character == U' ' ? foreground : cell.foreground;
+        if (shownForeground != foreground || cell.background != background) {
+          foreground = shownForeground;
+          background = cell.background;
+          text += "[" + std::to_string(foreground) + "/" + std::to_string(background) + "]";
+        }
+        text += cell.character < 0x80 ? static_cast<char>(cell.character) : '?';
+      }
+      text += "\n";
+    }
+    return text;
+  }
+
+  // A recording's replay in the terminal at 16 times its pace: typed keys do not reach the game,
+  // the screen `shown` (a picture()) comes up on the way, and the replay ends verified once the
+  // terminal is given back.
+  void replayShows(const std::string& recording, const std::string& shown) {
+    start(80, 25, {"--terminal", "--replay", recording, "--speed", "16"});
+    type("q1\r");  // not the game's
+    // The replay runs past the screen quickly: it is looked for between every two sequences the
+    // program sends, not only where a read from the terminal ends.
+    bool seen = false;
+    std::string last;  // the last picture of the screen after the race, for the message
+    std::string errorsWhenSeen;
+    const auto feedInSteps = [&](std::string_view bytes) {
+      while (!bytes.empty()) {
+        const std::size_t next = bytes.find('\x1b', 1);
+        const std::size_t length = next == std::string_view::npos ? bytes.size() : next;
+        model_->feed(bytes.substr(0, length));
+        bytes.remove_prefix(length);
+        if (!seen && model_->onAlternateScreen()) {
+          seen = picture(*model_) == shown;
+          if (seen) errorsWhenSeen = model_->errors();
+          if (!seen && model_->rowText(1).starts_with("Anna $")) last = picture(*model_);
+        }
+      }
+    };
+    program_->readUntil([&] { return seen; }, kScreenTimeout, feedInSteps);
+    EXPECT_TRUE(seen) << "the replay never showed\n" << shown << "it showed\n" << last;
+    EXPECT_EQ(errorsWhenSeen, "");
+    const auto status = program_->waitForExit(kScreenTimeout, feedInSteps);
+    ASSERT_TRUE(status.has_value()) << screen();
+    EXPECT_EQ(*status, 0) << screen();
+    expectTerminalGivenBack("after the replay");
+    // (The line is longer than the terminal is wide: it wraps.)
+    EXPECT_GE(rowWith(*model_, "verified: "), 0) << screen();
+  }
+
   std::unique_ptr<TerminalModel> model_;
   std::unique_ptr<PtyProgram> program_;
 };
 
+// Where a test keeps the recording it makes.
+std::string recordingPath(const std::string& name) {
+  return ::testing::TempDir() + "zr_play_in_terminal_" + name + ".zrr";
+}
+
+// The recording replayed in virtual time: its one line and status.
+ProgramRun checkReplay(const std::string& recording) {
+  return runWithoutTerminal("--replay " + recording + " --check");
+}
+
 #define EXPECT_SCREEN(text) \
   ASSERT_TRUE(waitForText(text)) << "waiting for " << (text) << "\n" << screen()
 
+// Recorded as it is played, then replayed twice: verified in virtual time, and in the terminal.
 TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
-  start();
+  const std::string recording = recordingPath("whole_game");
+  start(80, 25, {"--terminal", "--record", recording});
   EXPECT_SCREEN("Premi un tasto per iniziare.");
   EXPECT_TRUE(model_->onAlternateScreen());
   EXPECT_FALSE(model_->cursorVisible());
@@ -216,12 +309,73 @@ TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
     return m.rowText(1).starts_with("Anna $ 400 ") || m.rowText(1).starts_with("Anna $ 1000 ");
   })) << screen();
   EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+  // The screen after the race, read a while: long enough for the fast replay to show it too.
+  pause(2s);
+  const std::string afterTheRace = picture(*model_);
 
   type("0\r");
   EXPECT_SCREEN("Z E M B O               C A S H");
   EXPECT_SCREEN("Premi:");
   quitAtTheMenu();
   EXPECT_EQ(model_->errors(), "");
+
+  const ProgramRun check = checkReplay(recording);
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_TRUE(check.output.starts_with("verified: ")) << check.output;
+  replayShows(recording, afterTheRace);
+}
+
+TEST_F(PlayInTerminal, EscStopsAReplayWithItsLine) {
+  const std::string recording = recordingPath("esc_stops");
+  start(80, 25, {"--terminal", "--record", recording});
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  pause(3s);
+  kill(program_->pid(), SIGTERM);
+  ASSERT_EQ(waitForExit(), 128 + SIGTERM);
+
+  start(120, 25, {"--terminal", "--replay", recording});
+  EXPECT_SCREEN("Premi:");
+  typeEsc();
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << screen();
+  EXPECT_EQ(*status, 0);
+  expectTerminalGivenBack("after the replay stopped");
+  const int row = rowWith(*model_, "stopped at event ");
+  ASSERT_GE(row, 0) << screen();
+  EXPECT_NE(model_->rowText(row).find(", not verified"), std::string::npos) << screen();
+}
+
+// Killed outright during a race, the run leaves a recording of every event up to then, which
+// verifies as far as it goes.
+TEST_F(PlayInTerminal, ARecordingCutOffByAKillReplaysUpToItsLastWholeEvent) {
+  const std::string recording = recordingPath("killed");
+  start(80, 25, {"--terminal", "--record", recording});
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  type(kF2);
+  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
+  type("1\r");
+  EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
+  type("Anna\r");
+  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+  type("3\r");
+  EXPECT_SCREEN("Anna,quanto punti su Catorcione");
+  type("100\r");
+  EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
+  type("x");
+  EXPECT_SCREEN("1 0 0   2 0 0");
+  type("\x03");  // the break key's beep among the hoofbeats
+  pause(300ms);
+  kill(program_->pid(), SIGKILL);
+  ASSERT_EQ(waitForExit(), 128 + SIGKILL);
+
+  const ProgramRun check = checkReplay(recording);
+  EXPECT_EQ(check.status, 3) << check.output;
+  EXPECT_TRUE(check.output.starts_with("verified up to event ")) << check.output;
+  EXPECT_TRUE(check.output.ends_with("; the recording ends there\n")) << check.output;
 }
 
 TEST_F(PlayInTerminal, SignalsFromOutsideEndItWithTheTerminalGivenBack) {
@@ -352,24 +506,6 @@ TEST_F(PlayInTerminal, WithNoAudioDeviceItPlaysInSilenceAndSaysSoOnceTheTerminal
     ASSERT_GE(row, 0) << screen();
     EXPECT_NE(model_->rowText(row).find("); playing in silence"), std::string::npos) << screen();
   }
-}
-
-// How the program chooses: run without a terminal, through a shell's redirections.
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-ProgramRun runWithoutTerminal(const std::string& args) {
-  const std::string command =
-      "env -i PATH=/usr/bin:/bin " + std::string(ZR_PROGRAM_PATH) + " " + args + " </dev/null 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  const int waitStatus = pclose(pipe);
-  run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-  return run;
 }
 
 TEST(ChoosingTheTerminal, WithNoDisplayAndNoTerminalOneLineSaysWhy) {
