@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frontend/common/recording.h"
 #include "support/pty_program.h"
 #include "support/terminal_model.h"
 
@@ -185,9 +187,9 @@ class PlayInTerminal : public ::testing::Test {
   // terminal is given back.
   void replayShows(const std::string& recording, const std::string& shown) {
     start(80, 25, {"--terminal", "--replay", recording, "--speed", "16"});
-    type("q1\r");  // not the game's
     // The replay runs past the screen quickly: it is looked for between every two sequences the
     // program sends, not only where a read from the terminal ends.
+    bool typed = false;
     bool seen = false;
     std::string last;  // the last picture of the screen after the race, for the message
     std::string errorsWhenSeen;
@@ -197,8 +199,13 @@ class PlayInTerminal : public ::testing::Test {
         const std::size_t length = next == std::string_view::npos ? bytes.size() : next;
         model_->feed(bytes.substr(0, length));
         bytes.remove_prefix(length);
+        if (!typed && model_->onAlternateScreen()) {
+          type("q");  // once the program reads the keys: not the game's
+          typed = true;
+        }
         if (!seen && model_->onAlternateScreen()) {
           seen = picture(*model_) == shown;
+          if (seen) type("1\r");  // a paste, not the game's either
           if (seen) errorsWhenSeen = model_->errors();
           if (!seen && model_->rowText(1).starts_with("Anna $")) last = picture(*model_);
         }
@@ -376,6 +383,132 @@ TEST_F(PlayInTerminal, ARecordingCutOffByAKillReplaysUpToItsLastWholeEvent) {
   EXPECT_EQ(check.status, 3) << check.output;
   EXPECT_TRUE(check.output.starts_with("verified up to event ")) << check.output;
   EXPECT_TRUE(check.output.ends_with("; the recording ends there\n")) << check.output;
+}
+
+// A game played in the terminal at a person's pace, kept as tests/recordings/*.zrr (which the suite
+// replays with --check): keys typed while the game polls and while it waits, a key held down with
+// its repeats, Ctrl+C during the race. ZR_UPDATE_FIXTURES=1 plays it again on the real clock (about
+// a minute) and keeps the new recording, to be reviewed in the diff; this test then checks that the
+// kept one holds all of that.
+const std::string kPersonsPaceFixture = "tests/recordings/terminal-at-a-persons-pace.zrr";
+
+bool updatingFixtures() {
+  const char* value = std::getenv("ZR_UPDATE_FIXTURES");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+// A key held down: the press, then the terminal's repeats after its delay, at its rate.
+void holdKey(PtyProgram& program, const std::string& key, int repeats, TerminalModel& model) {
+  const auto readFor = [&](std::chrono::milliseconds time) {
+    program.readUntil([] { return false; }, time, [&](std::string_view b) { model.feed(b); });
+  };
+  program.type(key);
+  readFor(500ms);
+  for (int i = 0; i < repeats; ++i) {
+    program.type(key);
+    readFor(33ms);
+  }
+}
+
+TEST_F(PlayInTerminal, AGameRecordedAtAPersonsPaceIsKept) {
+  if (updatingFixtures()) {
+    const std::string recording = recordingPath("persons_pace");
+    start(80, 25, {"--terminal", "--record", recording}, {kRealClock});
+    const auto typeSlowly = [&](const std::string& text) {
+      for (const char c : text) {
+        type(std::string(1, c));
+        pause(std::chrono::milliseconds(140 + 37 * (c % 3)));
+      }
+    };
+    EXPECT_SCREEN("Premi un tasto per iniziare.");
+    pause(1200ms);  // the title polls the keys meanwhile
+    type("x");
+    EXPECT_SCREEN("Premi:");
+    pause(800ms);
+    holdKey(*program_, "s", 11, *model_);  // twelve switches: the sound on again
+    EXPECT_SCREEN("Suono   > attivo.");
+    pause(600ms);
+    type(kF2);
+    EXPECT_SCREEN("Quanti giocatori (1-4)? ");
+    pause(700ms);
+    typeSlowly("9\r");
+    typeSlowly("2");  // typed during the refused answer's beep
+    typeSlowly("\r");
+    EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
+    typeSlowly("Ug");
+    holdKey(*program_, "o", 6, *model_);
+    for (int i = 0; i < 6; ++i) typeSlowly("\x7f");
+    typeSlowly("\r");
+    EXPECT_SCREEN("COME TI CHIAMI GIOC.  2 ? ");
+    typeSlowly("Eva\r");
+    EXPECT_SCREEN("Ugo,su che cavallo punti (batti il numero)? ");
+    pause(900ms);
+    typeSlowly("2\r");
+    EXPECT_SCREEN("Eva,su che cavallo punti (batti il numero)? ");
+    typeSlowly("5\r");
+    EXPECT_SCREEN("Ugo,quanto punti su ");
+    typeSlowly("50\r");
+    EXPECT_SCREEN("Eva,quanto punti su ");
+    typeSlowly("100\r");
+    EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
+    pause(700ms);
+    type("x");
+    EXPECT_SCREEN("1 0 0   2 0 0");
+    pause(1500ms);
+    type("\x03");  // Ctrl+C, the break key, twice during the race
+    pause(1700ms);
+    type("\x03");
+    EXPECT_SCREEN("Ugo,su che cavallo punti (batti il numero)? ");
+    pause(1200ms);
+    typeSlowly("0\r");
+    EXPECT_SCREEN("Premi:");
+    pause(500ms);
+    type(kF1);
+    EXPECT_SCREEN("I S T R U Z I O N I");
+    pause(1500ms);
+    type("x");
+    EXPECT_SCREEN("Premi:");
+    pause(600ms);
+    quitAtTheMenu();
+    std::ifstream made(recording, std::ios::binary);
+    std::ofstream(kPersonsPaceFixture, std::ios::binary) << made.rdbuf();
+  }
+
+  const frontend::recording::ReadResult read =
+      frontend::recording::readRecordingFile(kPersonsPaceFixture);
+  ASSERT_TRUE(read.recording) << kPersonsPaceFixture << ": " << read.error;
+  using Event = frontend::recording::Event;
+  const std::vector<Event>& events = read.recording->events;
+  const auto count = [&](const std::function<bool(const Event&)>& which) {
+    return std::count_if(events.begin(), events.end(), which);
+  };
+  EXPECT_GT(count([](const Event& e) { return e.kind == Event::Kind::woke; }), 0)
+      << "no wait was woken by a key";
+  EXPECT_GT(count([](const Event& e) { return e.kind == Event::Kind::press && e.point.sleeping; }),
+            0)
+      << "no key came during a wait";
+  EXPECT_EQ(count([](const Event& e) {
+              return e.kind == Event::Kind::press && e.presses.at(0).scanCode == scan::scrollLock &&
+                     (e.presses.at(0).shift & shift::ctrl) != 0;
+            }),
+            2)
+      << "not the two Ctrl+Break presses";
+  // The held keys: runs of the same key at the repeat's pace.
+  int longestRun = 0, run = 0;
+  const Event* previous = nullptr;
+  for (const Event& e : events) {
+    if (e.kind != Event::Kind::press) continue;
+    const bool repeat =
+        previous != nullptr && previous->presses == e.presses && e.time - previous->time < 60'000;
+    run = repeat ? run + 1 : 0;
+    longestRun = std::max(longestRun, run);
+    previous = &e;
+  }
+  EXPECT_GE(longestRun, 6) << "no key held down";
+
+  const ProgramRun check = checkReplay(kPersonsPaceFixture);
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_TRUE(check.output.starts_with("verified: ")) << check.output;
 }
 
 TEST_F(PlayInTerminal, SignalsFromOutsideEndItWithTheTerminalGivenBack) {
