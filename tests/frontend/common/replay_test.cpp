@@ -187,5 +187,42 @@ TEST(Replay, ARunOnTheRealClockWithPressesAtAnyMomentReplaysExactly) {
   }
 }
 
+// A kept recording played back by the threaded host (as the window and the terminal do) on a clock
+// run 64 times faster, to its end or until Esc.
+ReplayOutcome replayThreaded(const std::string& path, bool escape) {
+  recording::ReadResult read = recording::readRecordingFile(path);
+  EXPECT_TRUE(read.recording) << path << ": " << read.error;
+  if (!read.recording) return {};
+  Replay replay(std::move(*read.recording));
+  {
+    ThreadedHost host([] {});
+    host.replay(&replay, 64);
+    Console console(host);
+    std::atomic<bool> ended{false};
+    host.start(console, game, std::cerr, [&](ProgramEnd) { ended = true; });
+    const auto began = std::chrono::steady_clock::now();
+    while (!ended && std::chrono::steady_clock::now() - began < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(escape ? 200 : 10));
+      host.press(escape ? testing::keys::escape : character('x'));  // typed keys do not count
+    }
+    host.stop();
+  }
+  EXPECT_TRUE(replay.outcome());
+  return replay.outcome().value_or(ReplayOutcome{});
+}
+
+TEST(Replay, TheThreadedHostPlaysARecordingBackFasterAndKeepsTypedKeysAway) {
+  const ReplayOutcome outcome = replayThreaded("tests/recordings/instructions.zrr", false);
+  EXPECT_EQ(outcome.result, ReplayOutcome::Result::verified) << outcome.line;
+}
+
+TEST(Replay, EscStopsAThreadedReplay) {
+  const ReplayOutcome outcome = replayThreaded("tests/recordings/ten-rounds.zrr", true);
+  EXPECT_EQ(outcome.result, ReplayOutcome::Result::stopped) << outcome.line;
+  EXPECT_EQ(outcome.status(), 0);
+  EXPECT_EQ(outcome.line.rfind("stopped at event ", 0), 0U) << outcome.line;
+  EXPECT_NE(outcome.line.find(", not verified"), std::string::npos) << outcome.line;
+}
+
 }  // namespace
 }  // namespace zr::frontend
