@@ -5,6 +5,7 @@
 // recordings are made with the recorder the real program uses, so a replay of one must verify.
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ struct FixtureScript {
   // Ctrl+Break pressed during the first race of every game at these steps of the race.
   std::vector<int> breaksAtRaceSteps;
 };
+
+// How GoogleTest names a script in a failed expectation.
+inline void PrintTo(const FixtureScript& script, std::ostream* out) {
+  *out << script.name;
+}
 
 // The scripts of the kept recordings.
 const std::vector<FixtureScript>& fixtureScripts();
