@@ -10,6 +10,8 @@
 // terminal too small for that shows only a message with the size it needs.
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/terminal/screen_view.h"
@@ -58,6 +60,12 @@ struct TerminalFrame {
 // Fills `frame` (its storage reused) with the screen as a terminal of `size` shows it.
 void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFrame& frame);
 TerminalFrame renderTerminalFrame(const ScreenView& screen, TerminalSize size);
+
+// Smaller than kSmallestTerminal: a message shows in place of the screen, and the game is held
+// (no race runs unseen) until the terminal is larger. Only one key does anything meanwhile: it
+// ends the program.
+bool tooSmall(TerminalSize size);
+inline constexpr std::u32string_view kEndWhileTooSmall = U"Ctrl+C";
 
 // The message a terminal smaller than kSmallestTerminal shows instead of the screen.
 std::u32string tooSmallMessage(TerminalSize size);

@@ -70,12 +70,14 @@ void append(Presses& to, const Presses& more) {
 }
 
 // Feeds the reads, then lets the input end: whatever still waits on its deadline is resolved.
+// Pasted presses count as typed, in their order.
 Presses decode(const std::vector<Read>& reads) {
   TerminalInput input;
   Presses presses;
   Micros last = 0;
   for (const Read& r : reads) {
     append(presses, input.feed(r.bytes, r.at));
+    append(presses, input.takePasted());
     last = r.at;
   }
   append(presses, input.flush(last + 1'000'000));
