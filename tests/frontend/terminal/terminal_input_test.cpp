@@ -381,6 +381,47 @@ TEST(TerminalInput, BracketedPasteIsTypedText) {
   });
 }
 
+// The presses between the brackets are kept apart for the paste rule, read by read; the brackets
+// are no keys.
+TEST(TerminalInput, APasteIsKeptApartFromTheTypedKeys) {
+  struct Feed {
+    std::string bytes;
+    Presses typed;
+    Presses pasted;
+    bool pasting;
+  };
+  const KeyPress a{'a', 30, 0}, b{'b', 48, 0}, c{'c', 46, 0}, d{'d', 32, 0};
+  struct PasteCase {
+    const char* name;
+    std::vector<Feed> feeds;
+  };
+  const std::string open = ESC + "[200~", close = ESC + "[201~";
+  const PasteCase cases[] = {
+      {"one read", {{open + "ab\r" + close, {}, {a, b, kEnter}, false}}},
+      {"typed before it", {{"c" + open + "ab" + close, {c}, {a, b}, false}}},
+      {"typed after it in the same read goes with it, in order",
+       {{open + "a" + close + "b", {}, {a, b}, false}}},
+      {"over three reads",
+       {{"d" + open + "a", {d}, {a}, true}, {"b", {}, {b}, true}, {"c" + close, {}, {c}, false}}},
+      {"the bracket itself split",
+       {{ESC + "[20", {}, {}, false},
+        {"0~a", {}, {a}, true},
+        {ESC + "[2", {}, {}, true},
+        {"01~b", {}, {b}, false}}},
+  };
+  for (const PasteCase& k : cases) {
+    TerminalInput input;
+    int n = 0;
+    for (const Feed& f : k.feeds) {
+      EXPECT_EQ(input.feed(f.bytes, 0), f.typed) << k.name << ", read " << n;
+      EXPECT_EQ(input.takePasted(), f.pasted) << k.name << ", read " << n;
+      EXPECT_EQ(input.pasting(), f.pasting) << k.name << ", read " << n;
+      EXPECT_EQ(input.takePasted(), Presses{}) << k.name << ": taken once";
+      ++n;
+    }
+  }
+}
+
 TEST(TerminalInput, DeadlineIsTheTimeoutAfterTheLastByte) {
   TerminalInput input;
   EXPECT_EQ(input.feed(ESC, 1000), Presses{});
