@@ -130,9 +130,11 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   blinkOn_ = phaseAt(terminalClock_.now()).blinkOn;
   while (!rules_.done()) {
     waitForSomething();
+    // The keys first: those that came with a signal were typed before it was taken (while the
+    // game is held, they were typed on the notice).
+    readInput();
     takeSignals();
     if (rules_.done()) break;
-    readInput();
     deliver(input_.flush(terminalClock_.now()));
     if (rules_.done()) break;
     if ((fds_[2].revents & POLLIN) != 0) {
