@@ -265,14 +265,15 @@ TEST_F(PlayInTerminal, EveryOtherSignalThatWouldEndItGivesTheTerminalBackFirst) 
   EXPECT_GE(tried, 12 + 30) << "the standard signals and the real-time ones";
 }
 
-// A block of answers pasted at once, far more keys than the type-ahead's fifteen, in pieces the
-// terminal hands over one read at a time: every answer reaches the game.
+// » starts a game as F2 does; then a block of answers pasted at once, far more keys than the
+// type-ahead's fifteen, in pieces the terminal hands over one read at a time: every answer
+// reaches the game.
 TEST_F(PlayInTerminal, APastedBlockOfAnswersArrivesWhole) {
   start();
   EXPECT_SCREEN("Premi un tasto per iniziare.");
   type("x");
   EXPECT_SCREEN("Premi:");
-  type(kF2);
+  type("\u00BB");  // in UTF-8: character 175, which F2 types (and Alt+1,7,5 on the PC)
   EXPECT_SCREEN("Quanti giocatori (1-4)? ");
   const std::string answers = "2\rAnna\rBruno\r3\r4\r100\r50\r";
   const std::string paste = ESC + "[200~" + answers + ESC + "[201~";
