@@ -128,6 +128,15 @@ class PlayInTerminal : public ::testing::Test {
     EXPECT_FALSE(model_->bracketedPaste()) << when;
   }
 
+  // The signal from outside ends the program with 128 + its number, the terminal given back.
+  void expectEndedBy(int signal, const std::string& name) {
+    kill(program_->pid(), signal);
+    const auto status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_EQ(*status, 128 + signal) << name;
+    expectTerminalGivenBack(name);
+  }
+
   // Esc at the menu: the program ends with status 0 and gives the terminal back.
   void quitAtTheMenu() {
     typeEsc();
@@ -235,11 +244,7 @@ TEST_F(PlayInTerminal, SignalsFromOutsideEndItWithTheTerminalGivenBack) {
     ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << name << "\n" << screen();
     type("x");
     ASSERT_TRUE(waitForText("Premi:")) << name << "\n" << screen();
-    kill(program_->pid(), signal);
-    const auto status = waitForExit();
-    ASSERT_TRUE(status.has_value()) << name;
-    EXPECT_EQ(*status, 128 + signal) << name;
-    expectTerminalGivenBack(name);
+    expectEndedBy(signal, name);
   }
 }
 
@@ -255,11 +260,7 @@ TEST_F(PlayInTerminal, EveryOtherSignalThatWouldEndItGivesTheTerminalBackFirst) 
     const std::string name = std::to_string(signal) + " " + strsignal(signal);
     start();
     ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << name << "\n" << screen();
-    kill(program_->pid(), signal);
-    const auto status = waitForExit();
-    ASSERT_TRUE(status.has_value()) << name;
-    EXPECT_EQ(*status, 128 + signal) << name;
-    expectTerminalGivenBack(name);
+    expectEndedBy(signal, name);
     ++tried;
   }
   EXPECT_GE(tried, 12 + 30) << "the standard signals and the real-time ones";
