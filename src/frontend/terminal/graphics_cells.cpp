@@ -19,15 +19,28 @@ using Colours = std::array<Rgb, 4>;
 // Which colour wins inside an area: 2 over 3 over 1 over 0.
 constexpr std::array<int, 4> kStrength = {0, 1, 3, 2};  // by colour
 
-int strongestIn(const PixelBuffer& pixels, int left, int top, int width, int height) {
-  unsigned present = 0;  // bit c: colour c is in the area
+bool stronger(int a, int b) {
+  return kStrength[static_cast<std::size_t>(a)] > kStrength[static_cast<std::size_t>(b)];
+}
+
+// The pixels of an area by colour, and the strongest colour among them.
+struct Tally {
+  std::array<int, 4> pixels{};
+  int strongest = 0;
+};
+
+Tally tallyOf(const PixelBuffer& pixels, int left, int top, int width, int height) {
+  Tally tally;
   for (int y = top; y < top + height; ++y) {
     const std::uint8_t* line = pixels.data() + static_cast<std::size_t>(y * kPixelWidth + left);
-    for (int x = 0; x < width; ++x) present |= 1U << (line[x] & 3);
+    for (int x = 0; x < width; ++x) ++tally.pixels[line[x] & 3];
   }
-  if ((present & 0b0100) != 0) return 2;
-  if ((present & 0b1000) != 0) return 3;
-  return (present & 0b0010) != 0 ? 1 : 0;
+  for (int colour = 1; colour < 4; ++colour) {
+    if (tally.pixels[static_cast<std::size_t>(colour)] > 0 && stronger(colour, tally.strongest)) {
+      tally.strongest = colour;
+    }
+  }
+  return tally;
 }
 
 // Where sub-cell k of n begins in a cell `pixels` wide or high: at k * pixels / n, rounded to the
@@ -44,35 +57,36 @@ struct Pick {
   unsigned pattern = 0;  // the sub-cells in `ink`
 };
 
-// The two colours of a cell from its sub-cells' colours: the strongest, and beside it the colour
-// of the most other sub-cells (the stronger on a tie). Colour 0 is the paper wherever it is one of
-// the two, so a picture mostly of colour 0 needs few background changes; otherwise the last
-// sub-cell's colour is.
-Pick pickColours(const int* subColours, int count, const Colours& colours) {
-  std::array<int, 4> tally{};
-  int strongest = subColours[0];
+// The two colours of a cell from its sub-cells: the strongest of the sub-cells' colours, and
+// beside it, of the other sub-cells' colours, the one most of their pixels have (the stronger on
+// a tie), so that a horse over a thin line keeps the grass around it. Colour 0 is the paper
+// wherever it is one of the two, so a picture mostly of colour 0 needs few background changes;
+// otherwise the last sub-cell's colour is.
+Pick pickColours(const Tally* subCells, int count, const Colours& colours) {
+  int strongest = 0;
   for (int s = 0; s < count; ++s) {
-    const int colour = subColours[s];
-    ++tally[static_cast<std::size_t>(colour)];
-    if (kStrength[static_cast<std::size_t>(colour)] >
-        kStrength[static_cast<std::size_t>(strongest)]) {
-      strongest = colour;
-    }
+    if (stronger(subCells[s].strongest, strongest)) strongest = subCells[s].strongest;
   }
+  std::array<int, 4> others{};  // the other sub-cells' pixels by colour
+  unsigned candidates = 0;      // bit c: colour c stands for one of them
+  unsigned shown = 0;           // the sub-cells in the strongest colour
+  for (int s = 0; s < count; ++s) {
+    if (subCells[s].strongest == strongest) {
+      shown |= 1U << s;
+      continue;
+    }
+    candidates |= 1U << subCells[s].strongest;
+    for (std::size_t c = 0; c < others.size(); ++c) others[c] += subCells[s].pixels[c];
+  }
+  if (candidates == 0) return {strongest, strongest, 0};
   int second = -1;
   for (int colour = 0; colour < 4; ++colour) {
+    if ((candidates & (1U << colour)) == 0) continue;
     const auto c = static_cast<std::size_t>(colour);
-    if (colour == strongest || tally[c] == 0) continue;
-    if (second < 0 || tally[c] > tally[static_cast<std::size_t>(second)] ||
-        (tally[c] == tally[static_cast<std::size_t>(second)] &&
-         kStrength[c] > kStrength[static_cast<std::size_t>(second)])) {
+    if (second < 0 || others[c] > others[static_cast<std::size_t>(second)] ||
+        (others[c] == others[static_cast<std::size_t>(second)] && stronger(colour, second))) {
       second = colour;
     }
-  }
-  if (second < 0) return {strongest, strongest, 0};
-  unsigned shown = 0;  // the sub-cells in the strongest colour; the others show the second
-  for (int s = 0; s < count; ++s) {
-    if (subColours[s] == strongest) shown |= 1U << s;
   }
   const unsigned all = (1U << count) - 1;
   const bool strongestIsPaper =
@@ -117,7 +131,7 @@ void drawBlocks(const PixelBuffer& pixels, const GraphicsScale& scale, const Col
   for (int k = 0; k <= sub.rows; ++k) {
     top[static_cast<std::size_t>(k)] = subCellStart(k, scale.pixelsDown, sub.rows);
   }
-  std::array<int, 6> subColours{};
+  std::array<Tally, 6> subCells{};
   for (int row = 0; row < scale.rows(); ++row) {
     const int cellTop = row * scale.pixelsDown;
     for (int column = 0; column < scale.columns(); ++column) {
@@ -125,12 +139,12 @@ void drawBlocks(const PixelBuffer& pixels, const GraphicsScale& scale, const Col
       int s = 0;
       for (std::size_t r = 0; r < static_cast<std::size_t>(sub.rows); ++r) {
         for (std::size_t c = 0; c < static_cast<std::size_t>(sub.columns); ++c) {
-          subColours[static_cast<std::size_t>(s++)] =
-              strongestIn(pixels, cellLeft + left[c], cellTop + top[r], left[c + 1] - left[c],
-                          top[r + 1] - top[r]);
+          subCells[static_cast<std::size_t>(s++)] =
+              tallyOf(pixels, cellLeft + left[c], cellTop + top[r], left[c + 1] - left[c],
+                      top[r + 1] - top[r]);
         }
       }
-      const Pick pick = pickColours(subColours.data(), s, colours);
+      const Pick pick = pickColours(subCells.data(), s, colours);
       const Rgb ink = colours[static_cast<std::size_t>(pick.ink)];
       const Rgb paper = colours[static_cast<std::size_t>(pick.paper)];
       frame.at(origin.row + row, origin.column + column) =

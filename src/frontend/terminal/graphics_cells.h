@@ -4,9 +4,9 @@
 // In each sub-cell the strongest colour present stands for it: colour 2 (the horses), then 3,
 // then 1, then colour 0, so one-pixel lines and the horses stay visible at any scale. Where a
 // cell's sub-cells stand for more than two colours, the strongest of them is kept and, beside it,
-// the colour of the most sub-cells (the stronger on a tie); the sub-cells of the others show that
-// second colour. An 8x8 text cell whose pixels are still exactly the glyph printed there is shown
-// as that character instead, so labels stay readable.
+// the one that keeps the most of the other sub-cells' pixels right; those sub-cells show it. An 8x8
+// text cell whose pixels are still exactly the glyph printed there is shown as that character
+// instead, so labels stay readable.
 
 #include <optional>
 
