@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "frontend/common/cga_look.h"
+#include "frontend/terminal/double_width_text.h"
 #include "frontend/terminal/graphics_cells.h"
 
 namespace zr::frontend::terminal {
@@ -39,7 +40,10 @@ void drawText(const ScreenView& screen, TerminalFrame& frame) {
       frame.blinks = frame.blinks || blink;
       TerminalCell* out = &frame.at(origin.row + row, origin.column + column * across);
       out[0] = {character, foreground, background, blink};
-      if (across == 2) out[1] = {U' ', foreground, background, false};
+      if (across == 2) {
+        const char32_t second = secondColumnOf(character);
+        out[1] = {second, foreground, background, blink && second != U' '};
+      }
     }
   }
   if (screen.cursorVisible && screen.cursorRow >= 1 && screen.cursorRow <= shownRows &&
@@ -95,7 +99,8 @@ std::u32string tooSmallMessage(TerminalSize size) {
          std::u32string(kEndWhileTooSmall) + U" ends it.";
 }
 
-void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFrame& frame) {
+void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFrame& frame,
+                         CellKind cells) {
   frame.size = {std::max(0, size.columns), std::max(0, size.rows)};
   frame.cursor.reset();
   frame.blinks = false;
@@ -106,7 +111,7 @@ void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFr
     return;
   }
   if (screen.mode == ScreenMode::graphics) {
-    const GraphicsScale scale = *graphicsScaleFor(size);
+    const GraphicsScale scale = *graphicsScaleFor(size, cells);
     const Rgb surround = graphicsRgb(screen, 0);
     frame.cells.assign(count, TerminalCell{U' ', surround, surround, false});
     if (screen.pixels != nullptr)
@@ -118,9 +123,9 @@ void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFr
   }
 }
 
-TerminalFrame renderTerminalFrame(const ScreenView& screen, TerminalSize size) {
+TerminalFrame renderTerminalFrame(const ScreenView& screen, TerminalSize size, CellKind cells) {
   TerminalFrame frame;
-  renderTerminalFrame(screen, size, frame);
+  renderTerminalFrame(screen, size, frame, cells);
   return frame;
 }
 

@@ -45,6 +45,11 @@ std::string_view environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+CellKind cellsFor(std::optional<CellKind> chosen, ColourDepth depth) {
+  if (chosen) return *chosen;
+  return depth == ColourDepth::linuxConsole ? CellKind::halfBlocks : CellKind::quadrants;
+}
+
 std::optional<Micros> earliest(std::optional<Micros> a, std::optional<Micros> b) {
   if (!a) return b;
   if (!b) return a;
@@ -54,11 +59,13 @@ std::optional<Micros> earliest(std::optional<Micros> a, std::optional<Micros> b)
 // The loop of one run, with what it owns.
 class Loop {
  public:
-  Loop(TerminalSession& session, SignalPipe& signals)
+  Loop(TerminalSession& session, SignalPipe& signals, std::optional<CellKind> cells)
       : session_(session),
         signals_(signals),
         host_([this] { screenPublished(); }),
-        writer_(colourDepthFor(environment("COLORTERM"), environment("TERM"))),
+        depth_(colourDepthFor(environment("COLORTERM"), environment("TERM"))),
+        cells_(cellsFor(cells, depth_)),
+        writer_(depth_),
         shown_(std::make_unique<ScreenState>()) {}
 
   int run(const Program& program, const TerminalOptions& options, std::ostream& messages);
@@ -88,6 +95,8 @@ class Loop {
   const RealClock terminalClock_{1};
   RunRules rules_;
   TerminalInput input_;
+  const ColourDepth depth_;
+  const CellKind cells_;
   TerminalWriter writer_;
   std::unique_ptr<ScreenState> shown_;
   TerminalFrame frame_;
@@ -250,7 +259,7 @@ void Loop::deliver(const std::vector<KeyPress>& presses, bool pasted) {
 
 void Loop::show() {
   if (frameStale_) {
-    renderTerminalFrame(viewOf(*shown_), size_, frame_);
+    renderTerminalFrame(viewOf(*shown_), size_, frame_, cells_);
     frameStale_ = false;
     writeNeeded_ = true;
   }
@@ -293,7 +302,7 @@ int playInTerminal(const Program& program, const TerminalOptions& options, std::
   std::ostringstream messages;
   int status = 0;
   {
-    Loop loop(session, signals);
+    Loop loop(session, signals, options.cells);
     status = loop.run(program, options, messages);
   }
   session.end();

@@ -7,15 +7,20 @@
 // presses for the program and writes only the cells of the terminal that changed. While the
 // terminal is too small for the screen, the program's clock is held and no key reaches it.
 
+#include <optional>
 #include <ostream>
 
 #include "frontend/common/program_run.h"
+#include "frontend/terminal/mosaic_characters.h"
 
 namespace zr::frontend::terminal {
 
 struct TerminalOptions {
   bool openAudio = true;  // false: the speaker plays in silence without looking for a device
   bool verbose = false;   // true: the sound library's own diagnostics are kept too
+  // The cells of the graphics screen; none: quadrants, or half blocks on the Linux console, whose
+  // fonts seldom have quadrants.
+  std::optional<CellKind> cells;
 };
 
 // Plays the program and returns the exit status: 0 when it ended (Esc at the menu), 1 after a usage
