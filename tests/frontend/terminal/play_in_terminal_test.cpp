@@ -365,6 +365,24 @@ TEST_F(PlayInTerminal, WhileTooSmallOnlyCtrlCDoesAnythingAndItEndsTheProgram) {
   expectTerminalGivenBack("after Ctrl+C while too small");
 }
 
+// Standard error a pipe nobody reads any more: the line the program has for it at its end (no
+// audio device) cannot be written, and the program ends as it would have (no SIGPIPE).
+TEST_F(PlayInTerminal, AFailedWriteToStandardErrorEndsTheProgramCleanly) {
+  model_ = std::make_unique<TerminalModel>(80, 25);
+  model_->acceptLineEndsOnNormalScreen();
+  const std::string script =
+      "{ \"$0\" --terminal 2>&1 >/dev/tty; echo \"status $?\" >/dev/tty; } | :";
+  program_ = std::make_unique<PtyProgram>(
+      "/bin/sh", std::vector<std::string>{"-c", script, ZR_PROGRAM_PATH},
+      programEnvironment({"SDL_AUDIODRIVER=none", kRealClock}), 80, 25);
+  ASSERT_TRUE(program_->ok());
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  quitAtTheMenu();
+  EXPECT_GE(rowWith(*model_, "status 0"), 0) << screen();
+}
+
 // A terminal the game cannot draw on gets one line and status 1, before anything is changed.
 TEST_F(PlayInTerminal, ADumbTerminalOrALocaleOfAnotherCharacterSetIsToldInOneLine) {
   struct Case {
