@@ -20,10 +20,6 @@ Rgb cgaRgb(int colour) {
   return kCgaColours[static_cast<std::size_t>(colour & 15)];
 }
 
-bool tooSmall(TerminalSize size) {
-  return size.columns < kSmallestTerminal.columns || size.rows < kSmallestTerminal.rows;
-}
-
 // Where content of the given size goes: centred, rounding towards the top-left.
 TerminalPosition centred(TerminalSize outer, int columns, int rows) {
   return {(outer.rows - rows) / 2, (outer.columns - columns) / 2};
@@ -92,10 +88,15 @@ std::u32string decimal(int value) {
 
 }  // namespace
 
+bool tooSmall(TerminalSize size) {
+  return size.columns < kSmallestTerminal.columns || size.rows < kSmallestTerminal.rows;
+}
+
 std::u32string tooSmallMessage(TerminalSize size) {
   return U"Zembo Race needs a terminal of at least " + decimal(kSmallestTerminal.columns) +
          U"\u00D7" + decimal(kSmallestTerminal.rows) + U"; this one is " + decimal(size.columns) +
-         U"\u00D7" + decimal(size.rows) + U".";
+         U"\u00D7" + decimal(size.rows) + U". The game is held until it is larger; " +
+         std::u32string(kEndWhileTooSmall) + U" ends it.";
 }
 
 void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFrame& frame,

@@ -11,6 +11,8 @@
 // only a message with the size it needs.
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/terminal/mosaic_characters.h"
@@ -63,6 +65,12 @@ void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFr
                          CellKind cells = CellKind::quadrants);
 TerminalFrame renderTerminalFrame(const ScreenView& screen, TerminalSize size,
                                   CellKind cells = CellKind::quadrants);
+
+// Smaller than kSmallestTerminal: a message shows in place of the screen, and the game is held
+// (no race runs unseen) until the terminal is larger. Only one key does anything meanwhile: it
+// ends the program.
+bool tooSmall(TerminalSize size);
+inline constexpr std::u32string_view kEndWhileTooSmall = U"Ctrl+C";
 
 // The message a terminal smaller than kSmallestTerminal shows instead of the screen.
 std::u32string tooSmallMessage(TerminalSize size);

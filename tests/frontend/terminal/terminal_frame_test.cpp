@@ -108,15 +108,17 @@ TEST(TerminalFrameText, TooSmallShowsOnlyTheSizeItNeeds) {
     }
     EXPECT_EQ(message.substr(0, shown.size()), shown) << name;
   }
-  EXPECT_EQ(tooSmallMessage({70, 20}),
-            U"Zembo Race needs a terminal of at least 80\u00D724; this one is 70\u00D720.");
+  EXPECT_EQ(
+      tooSmallMessage({70, 20}),
+      U"Zembo Race needs a terminal of at least 80\u00D724; this one is 70\u00D720. The game is "
+      U"held until it is larger; Ctrl+C ends it.");
 }
 
 TEST(TerminalFrameText, MessageLinesAreCentred) {
   const TerminalFrame frame = renderTerminalFrame(viewOf(textScreen(80, 0)), {60, 20});
-  // 65 characters in 60 columns: two lines, broken between words, in the middle rows.
+  // 118 characters in 60 columns: two lines, broken between words, in the middle rows.
   EXPECT_EQ(rowText(frame, 9), " Zembo Race needs a terminal of at least 80×24; this one is ");
-  EXPECT_EQ(rowText(frame, 10), std::string(27, ' ') + "60×20." + std::string(27, ' '));
+  EXPECT_EQ(rowText(frame, 10), "60×20. The game is held until it is larger; Ctrl+C ends it. ");
 }
 
 TEST(TerminalFrameText, FortyColumnCellsTakeTwoTerminalColumns) {
