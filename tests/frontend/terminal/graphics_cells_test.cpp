@@ -544,13 +544,13 @@ TEST(GraphicsCells, AHorseInEachKind) {
       const TerminalCell& cell = frame.at(5, column);
       shown += cell.character;
       if (cell.character == U' ') {
-        EXPECT_EQ(cell.background, kRed) << static_cast<int>(c.kind) << " column " << column;
+        EXPECT_EQ(cell.background, kRed) << cellKindName(c.kind) << " column " << column;
       } else {
-        EXPECT_EQ(cell.foreground, kRed) << static_cast<int>(c.kind) << " column " << column;
-        EXPECT_EQ(cell.background, kLightGreen) << static_cast<int>(c.kind) << " column " << column;
+        EXPECT_EQ(cell.foreground, kRed) << cellKindName(c.kind) << " column " << column;
+        EXPECT_EQ(cell.background, kLightGreen) << cellKindName(c.kind) << " column " << column;
       }
     }
-    EXPECT_EQ(shown, c.cells) << static_cast<int>(c.kind);
+    EXPECT_EQ(shown, c.cells) << cellKindName(c.kind);
     EXPECT_EQ(frame.at(5, 14), (TerminalCell{U' ', kLightGreen, kLightGreen, false}));
   }
 }
