@@ -35,7 +35,8 @@ elseif(ZR_PACKAGE_MAINTAINER MATCHES "^[^<>@,]+ <[^<>@ ]+@[^<> ]+>$")
   set(zr_maintainer "${ZR_PACKAGE_MAINTAINER}")
   set(zr_changelog_signature "${ZR_PACKAGE_MAINTAINER}")
 else()
-  message(FATAL_ERROR "ZR_PACKAGE_MAINTAINER is \"Name <address>\", not \"${ZR_PACKAGE_MAINTAINER}\"")
+  message(FATAL_ERROR
+    "ZR_PACKAGE_MAINTAINER is \"Name <address>\", not \"${ZR_PACKAGE_MAINTAINER}\"")
 endif()
 
 # CHANGELOG.md makes the package's changelog (Debian's format for a native package, gzipped as
@@ -97,8 +98,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends computed by dpkg-shlibdeps (dpkg-dev)
 # Every member of the archives is dated ZR_SOURCE_DATE_EPOCH (CPack reads SOURCE_DATE_EPOCH as it
 # packs), unless the packager's environment names a time of its own.
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake CONTENT
-  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${ZR_SOURCE_DATE_EPOCH})\nendif()\n")
+string(CONCAT zr_cpack_project_config "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+  "  set(ENV{SOURCE_DATE_EPOCH} ${ZR_SOURCE_DATE_EPOCH})\n"
+  "endif()\n")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake
+  CONTENT "${zr_cpack_project_config}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
 # The modes, whatever the packager's umask (cmake/package-modes.cmake).
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package-modes.cmake)

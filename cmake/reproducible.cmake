@@ -3,8 +3,8 @@
 #
 # ZR_FILE_PREFIX_MAP (the package build): the source and build folders' paths are left out of what
 # the compiler writes (debug information, file names in messages); the build folder's map comes
-# last, which wins where the build folder lies inside the source folder. It is off elsewhere: the tests find their fixtures from
-# their own file's full name.
+# last, which wins where the build folder lies inside the source folder. It is off elsewhere: the
+# tests find their fixtures from their own file's full name.
 #
 # ZR_SOURCE_DATE_EPOCH, every time stamp the package carries: SOURCE_DATE_EPOCH when the caller
 # sets it, else the time of the last commit, else (a source tarball) midnight of ZR_RELEASE_DATE.
