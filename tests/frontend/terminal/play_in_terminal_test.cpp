@@ -349,6 +349,7 @@ TEST_F(PlayInTerminal, WhileTooSmallOnlyCtrlCDoesAnythingAndItEndsTheProgram) {
   type(kF1);
   EXPECT_SCREEN("I S T R U Z I O N I");
   type("x");
+  EXPECT_SCREEN("Premi:");
   // The menu is drawn line by line: its last line is waited for.
   ASSERT_TRUE(waitFor([](const TerminalModel& m) {
     return rowWith(m, "Suono   > attivo.") >= 0 || rowWith(m, "Suono   > disattivo.") >= 0;
