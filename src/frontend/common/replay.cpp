@@ -10,14 +10,6 @@ constexpr Micros kNoon = Micros{12} * 3600 * 1'000'000;
 // A run that goes on this long past its recording's last event has lost its way.
 constexpr Micros kOverrun = Micros{3600} * 1'000'000;
 
-std::string keyName(const KeyPress& press) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  const auto hex = [](std::uint8_t value) {
-    return std::string{kDigits[value >> 4], kDigits[value & 15]};
-  };
-  return hex(press.character) + ':' + hex(press.scanCode) + ':' + hex(press.shift);
-}
-
 }  // namespace
 
 int ReplayOutcome::status() const {
@@ -97,7 +89,8 @@ void Replay::looking(std::uint64_t look) {
     return;
   }
   if (const Event* key = keys_.front(); key != nullptr && key->point.looks <= before) {
-    diverge(*key, "the key " + keyName(key->presses.at(0)) + " was not taken where it was");
+    diverge(*key,
+            "the key " + recording::keyText(key->presses.at(0)) + " was not taken where it was");
     return;
   }
   if (end_ != nullptr && end_->point.looks < before) {
@@ -173,10 +166,11 @@ void Replay::keyTaken(const KeyPress& press, std::uint64_t look, const ConsoleSc
   ++keys_.next;
   used(*key);
   if (key->point.looks != look) {
-    diverge(*key, "the key " + keyName(key->presses.at(0)) + " was taken at another moment");
+    diverge(*key,
+            "the key " + recording::keyText(key->presses.at(0)) + " was taken at another moment");
   } else if (press != key->presses.at(0)) {
-    diverge(*key, "the key taken was " + keyName(press) + " where the recorded run took " +
-                      keyName(key->presses.at(0)));
+    diverge(*key, "the key taken was " + recording::keyText(press) +
+                      " where the recorded run took " + recording::keyText(key->presses.at(0)));
   } else {
     check(*key, screen, true);
   }
