@@ -29,8 +29,14 @@ struct Result {
   std::string errors;
 };
 
+// A file of this test's own: CTest runs the tests of this file side by side.
+std::string tempPath(const std::string& name) {
+  return ::testing::TempDir() + "/" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
 Result runProgram(const std::vector<std::string>& args) {
-  const std::string outPath = ::testing::TempDir() + "/recording_program_out.txt";
+  const std::string outPath = tempPath("recording_program_out.txt");
   test::ChildProcess child(ZR_PROGRAM_PATH, args, {{"DISPLAY", std::nullopt}}, outPath);
   Result result;
   result.status = child.wait().value_or(-1);
@@ -40,7 +46,7 @@ Result runProgram(const std::vector<std::string>& args) {
 }
 
 std::string writeTemp(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + "/" + name;
+  const std::string path = tempPath(name);
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
