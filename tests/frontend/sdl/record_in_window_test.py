@@ -21,12 +21,13 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(
     os.path.abspath(__file__)))))
 SKIPPED = 77
 
-# The program's clock ten times the real pace, as in the terminal's end-to-end tests; no OpenGL,
+# The program's clock ten times the real pace, as in the terminal's end-to-end tests; the window on
+# the test's server whatever video driver the environment names; no OpenGL,
 # whose library's leaks would fail the sanitizer build, and SDL's input-method support on X11
 # keeps an allocation of the session bus's library the leak checker would report: not the
 # program's.
 LIBRARY_LEAKS = 'leak:libdbus-1.so\n'
-ENVIRONMENT = {'ZR_TEST_CLOCK_RATE': '10', 'SDL_RENDER_DRIVER': 'software',
+ENVIRONMENT = {'ZR_TEST_CLOCK_RATE': '10', 'SDL_VIDEODRIVER': 'x11', 'SDL_RENDER_DRIVER': 'software',
                'SDL_FRAMEBUFFER_ACCELERATION': '0'}
 REPLAY_SPEED = '16'
 
