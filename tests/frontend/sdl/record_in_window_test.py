@@ -27,8 +27,8 @@ SKIPPED = 77
 # keeps an allocation of the session bus's library the leak checker would report: not the
 # program's.
 LIBRARY_LEAKS = 'leak:libdbus-1.so\n'
-ENVIRONMENT = {'ZR_TEST_CLOCK_RATE': '10', 'SDL_VIDEODRIVER': 'x11', 'SDL_RENDER_DRIVER': 'software',
-               'SDL_FRAMEBUFFER_ACCELERATION': '0'}
+ENVIRONMENT = {'ZR_TEST_CLOCK_RATE': '10', 'SDL_VIDEODRIVER': 'x11',
+               'SDL_RENDER_DRIVER': 'software', 'SDL_FRAMEBUFFER_ACCELERATION': '0'}
 REPLAY_SPEED = '16'
 
 
