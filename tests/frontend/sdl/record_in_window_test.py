@@ -3,7 +3,8 @@
 typed through XTest as a person types them: a game of two rounds played with --record, the
 recording replayed with --check (verified), then in the window at 16 times its pace with keys typed
 at it that must not reach the game, where the picture after the race must come up again pixel for
-pixel and the replay must end verified.
+pixel and the replay must end verified; and a recording made in the terminal, replayed in the
+window.
 
 usage: record_in_window_test.py BUILD_DIR  (exits 77, skipped, where Xvfb or libXtst is missing)"""
 
@@ -147,6 +148,18 @@ def main(argv):
             failures.append('the replay in the window never showed the picture after the race')
         if status != 0 or 'verified: ' not in output:
             failures.append('the replay in the window: status %d, %r' % (status, output))
+        # A recording made in the terminal replays in the window too.
+        fixture = os.path.join(SOURCE_DIR, 'tests', 'recordings', 'terminal-at-a-persons-pace.zrr')
+        screen = tool.WindowScreen(build_dir, ['--replay', fixture, '--speed', '64'], ENVIRONMENT)
+        try:
+            status = screen.program.wait(60)
+            screen.log.seek(0)
+            output = screen.log.read().decode(errors='replace')
+        finally:
+            screen.close()
+        if status != 0 or 'verified: ' not in output:
+            failures.append('the terminal\'s recording in the window: status %d, %r' %
+                            (status, output))
     for failure in failures:
         print('FAILED: ' + failure)
     if not failures:

@@ -367,6 +367,17 @@ TEST_F(PlayInTerminal, EscStopsAReplayWithItsLine) {
   EXPECT_NE(model_->rowText(row).find(", not verified"), std::string::npos) << screen();
 }
 
+// The kept recordings were made on the headless host: each replays in the terminal too.
+TEST_F(PlayInTerminal, ARecordingMadeElsewhereReplaysInTheTerminal) {
+  start(120, 25,
+        {"--terminal", "--replay", "tests/recordings/three-players-zero-at-stake.zrr", "--speed",
+         "64"});
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << screen();
+  EXPECT_EQ(*status, 0) << screen();
+  EXPECT_GE(rowWith(*model_, "verified: "), 0) << screen();
+}
+
 // Killed outright during a race, the run leaves a recording of every event up to then, which
 // verifies as far as it goes.
 TEST_F(PlayInTerminal, ARecordingCutOffByAKillReplaysUpToItsLastWholeEvent) {
