@@ -150,7 +150,7 @@ class Console {
   }
   // The empty polls so far have lasted until now: what they had not slept yet is dropped.
   void forgiveEmptyPolls();
-  // The host's time of day; while a journal listens, carried on by the monotonic clock after the
+  // The host's time of day; while a journal listens, carried on by the run's clock after the
   // first two readings (see run_journal.h).
   Micros timeOfDay();
 
@@ -210,7 +210,7 @@ class Console {
   RunJournal* journal_ = nullptr;
   Micros journalOrigin_ = 0;  // the host's time when the journal began listening
   Micros runNow_ = 0;         // the run's clock (game thread)
-  // The time of day a journal's run sees: the last start-up reading and the monotonic time then.
+  // The time of day a journal's run sees: the last start-up reading and the run's clock then.
   struct JournalDay {
     int readings = 0;
     Micros reading = 0;

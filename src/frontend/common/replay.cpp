@@ -7,8 +7,8 @@ namespace zr::frontend {
 namespace {
 
 constexpr Micros kNoon = Micros{12} * 3600 * 1'000'000;
-// A run that goes on this long past its recording's last event has lost its way.
-constexpr Micros kOverrun = Micros{3600} * 1'000'000;
+// A run that goes on this long past the moment of the event it waits for has lost its way.
+constexpr Micros kOverrun = Micros{600} * 1'000'000;
 
 }  // namespace
 
@@ -197,12 +197,23 @@ bool Replay::stopsHere() {
     stopped_ = true;
     return true;
   }
-  const Micros lastTime = recording_.events.empty() ? 0 : recording_.events.back().time;
-  if (console_->runNow() > lastTime + kOverrun && !recording_.events.empty()) {
-    diverge(recording_.events.back(), "the run went on past the end of the recording");
+  // The run's clock keeps close to the recorded run's (a little behind it): an event it is still
+  // waiting for ten minutes after the recorded one came will not come.
+  if (const Event* next = nextEvent();
+      next != nullptr && console_->runNow() > next->time + kOverrun) {
+    diverge(*next, "the run went on for ten minutes past it without reaching it");
     return true;
   }
   return false;
+}
+
+const recording::Event* Replay::nextEvent() const {
+  const Event* next = nullptr;
+  for (const Track* track : {&presses_, &wokes_, &keys_}) {
+    const Event* front = track->front();
+    if (front != nullptr && (next == nullptr || front->line < next->line)) next = front;
+  }
+  return next != nullptr ? next : end_;
 }
 
 ReplayOutcome Replay::finish(recording::EndKind end) {

@@ -132,6 +132,21 @@ TEST(Replay, ARecordingCutShortVerifiesUpToItsLastWholeEvent) {
   EXPECT_NE(outcome.line.find("; the recording ends there"), std::string::npos) << outcome.line;
 }
 
+TEST(Replay, AnEventTheRunNeverReachesDivergesThere) {
+  // A press far beyond any look the title makes in ten minutes: the title polls on and on.
+  const std::string text =
+      "zembo-race-recording 1 zembo-race test\n"
+      "press 900000000000 0 1.000000 busy 20:39:00\n"
+      "end finished 900000000010 0 2.000000 0000000000000000 0 cbf29ce484222325\n";
+  const ReplayOutcome outcome = check(text);
+  EXPECT_EQ(outcome.result, ReplayOutcome::Result::diverged) << outcome.line;
+  EXPECT_EQ(outcome.line.rfind("diverged at event 1 (line 2, 1.000 s into the run): the run went "
+                               "on for ten minutes past it without reaching it",
+                               0),
+            0U)
+      << outcome.line;
+}
+
 TEST(Replay, ARecordingWithoutItsEndEventIsCutOff) {
   const std::string text = recordRun(oneShortGame);
   const std::size_t end = text.rfind("end ");
