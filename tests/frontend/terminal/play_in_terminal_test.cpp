@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -96,9 +97,25 @@ class PlayInTerminal : public ::testing::Test {
   }
 
   // Reads the program's output onto the model until `condition` holds; false on timeout.
+  // A screen the game shows briefly (the countdown) may go by within one read on a busy machine:
+  // the condition is looked at between every two sequences the program sent, and once it held the
+  // wait is over.
   bool waitFor(const std::function<bool(const TerminalModel&)>& condition) {
-    return program_->readUntil([&] { return condition(*model_); }, kScreenTimeout,
-                               [&](std::string_view bytes) { model_->feed(bytes); });
+    bool held = condition(*model_);
+    return program_->readUntil([&] { return held; }, kScreenTimeout,
+                               [&](std::string_view bytes) {
+                                 feedInSteps(bytes, [&] { held = held || condition(*model_); });
+                               });
+  }
+  // Feeds the bytes to the model a sequence at a time, calling `step` after each.
+  void feedInSteps(std::string_view bytes, const std::function<void()>& step) {
+    while (!bytes.empty()) {
+      const std::size_t next = bytes.find('\x1b', 1);
+      const std::size_t length = next == std::string_view::npos ? bytes.size() : next;
+      model_->feed(bytes.substr(0, length));
+      bytes.remove_prefix(length);
+      step();
+    }
   }
   // The text is on some row of the screen.
   bool waitForText(const std::string& text) {
@@ -205,12 +222,8 @@ class PlayInTerminal : public ::testing::Test {
     bool seen = false;
     std::string last;  // the last picture of the screen after the race, for the message
     std::string errorsWhenSeen;
-    const auto feedInSteps = [&](std::string_view bytes) {
-      while (!bytes.empty()) {
-        const std::size_t next = bytes.find('\x1b', 1);
-        const std::size_t length = next == std::string_view::npos ? bytes.size() : next;
-        model_->feed(bytes.substr(0, length));
-        bytes.remove_prefix(length);
+    const auto watch = [&](std::string_view bytes) {
+      feedInSteps(bytes, [&] {
         if (!typed && model_->onAlternateScreen()) {
           type("q");  // once the program reads the keys: not the game's
           typed = true;
@@ -221,12 +234,12 @@ class PlayInTerminal : public ::testing::Test {
           if (seen) errorsWhenSeen = model_->errors();
           if (!seen && model_->rowText(1).starts_with("Anna $")) last = picture(*model_);
         }
-      }
+      });
     };
-    program_->readUntil([&] { return seen; }, kScreenTimeout, feedInSteps);
+    program_->readUntil([&] { return seen; }, kScreenTimeout, watch);
     EXPECT_TRUE(seen) << "the replay never showed\n" << shown << "it showed\n" << last;
     EXPECT_EQ(errorsWhenSeen, "");
-    const auto status = program_->waitForExit(kScreenTimeout, feedInSteps);
+    const auto status = program_->waitForExit(kScreenTimeout, watch);
     ASSERT_TRUE(status.has_value()) << screen();
     EXPECT_EQ(*status, 0) << screen();
     expectTerminalGivenBack("after the replay");
@@ -238,9 +251,10 @@ class PlayInTerminal : public ::testing::Test {
   std::unique_ptr<PtyProgram> program_;
 };
 
-// Where a test keeps the recording it makes.
+// Where a test keeps the recording it makes: its own, whatever else runs beside it.
 std::string recordingPath(const std::string& name) {
-  return ::testing::TempDir() + "zr_play_in_terminal_" + name + ".zrr";
+  return ::testing::TempDir() + "zr_play_in_terminal_" + std::to_string(getpid()) + "_" + name +
+         ".zrr";
 }
 
 // The recording replayed in virtual time: its one line and status.
