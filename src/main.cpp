@@ -52,7 +52,8 @@ int playInTerminal(const zr::frontend::Options& options) {
   // Over SSH the audio device is the far machine's.
   const bool openAudio = options.sound || !environmentSet("SSH_CONNECTION");
   return zr::frontend::terminal::playInTerminal(
-      game, {.openAudio = openAudio, .verbose = options.verbose}, std::cerr);
+      game, {.openAudio = openAudio, .verbose = options.verbose, .graphics = options.graphics},
+      std::cerr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+#include "frontend/common/options.h"
 #include "frontend/common/program_run.h"
 
 namespace zr::frontend::terminal {
@@ -15,6 +16,8 @@ namespace zr::frontend::terminal {
 struct TerminalOptions {
   bool openAudio = true;  // false: the speaker plays in silence without looking for a device
   bool verbose = false;   // true: the sound library's own diagnostics are kept too
+  // How the graphics screen is drawn: automatic asks the terminal whether it shows images.
+  Options::Graphics graphics = Options::Graphics::automatic;
 };
 
 // Plays the program and returns the exit status: 0 when it ended (Esc at the menu), 1 after a usage

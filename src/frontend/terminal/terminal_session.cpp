@@ -22,7 +22,7 @@ bool TerminalSession::begin(int inFd, int outFd, std::string& error) {
   outFd_ = outFd;
   // Only a standard error that writes on a terminal (most likely this one) is held back.
   if (isatty(STDERR_FILENO) != 0) heldStderr_.hold();
-  crashRestore_.emplace(CrashRestoreTarget{outFd_, kGiveBackScreen, inFd_, modes_.original(),
+  crashRestore_.emplace(CrashRestoreTarget{outFd_, giveBack_, inFd_, modes_.original(),
                                            heldStderr_.heldFd(), heldStderr_.originalFd()});
   active_ = true;
   suspended_ = false;
@@ -32,7 +32,7 @@ bool TerminalSession::begin(int inFd, int outFd, std::string& error) {
 
 void TerminalSession::end() {
   if (!active_) return;
-  if (!suspended_) write(kGiveBackScreen);
+  if (!suspended_) write(giveBack_);
   modes_.restore();
   crashRestore_.reset();
   heldStderr_.release();
@@ -41,7 +41,7 @@ void TerminalSession::end() {
 
 void TerminalSession::suspend() {
   if (!active_ || suspended_) return;
-  write(kGiveBackScreen);
+  write(giveBack_);
   modes_.restore();
   suspended_ = true;
 }
@@ -53,6 +53,14 @@ void TerminalSession::resume() {
   modes_.setRaw();
   write(kTakeOverScreen);
   suspended_ = false;
+}
+
+void TerminalSession::useKittyImages() {
+  giveBack_ = kGiveBackScreenAfterImages;
+  if (!active_) return;
+  crashRestore_.reset();  // one arming at a time
+  crashRestore_.emplace(CrashRestoreTarget{outFd_, giveBack_, inFd_, modes_.original(),
+                                           heldStderr_.heldFd(), heldStderr_.originalFd()});
 }
 
 bool TerminalSession::write(std::string_view bytes) const {
