@@ -1,0 +1,38 @@
+#include "support/one_race.h"
+
+#include "game/main_loop.h"
+#include "game/race_simulation.h"
+#include "race/track_screen.h"
+
+namespace zr::testing {
+
+namespace {
+
+void holdUntilKey(Console& console) {
+  while (!console.keyWaiting()) console.waitSeconds(0.1F);
+  (void)console.readKey();
+}
+
+}  // namespace
+
+void runOneRace(Console& console) {
+  game::Game game{console, {}};
+  game::startUp(game);
+  game.state.soundOn = 0;
+  race::drawRaceTrack(game);
+  unsigned seed = 7;
+  game::runRace(game, [&] {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<double>((seed >> 8) % 1000) / 1000.0;
+  });
+}
+
+void playOneRace(Console& console) {
+  runOneRace(console);
+  holdUntilKey(console);
+  console.setTextMode();
+  console.printText(kAfterRaceText);
+  holdUntilKey(console);
+}
+
+}  // namespace zr::testing

@@ -1,0 +1,19 @@
+#pragma once
+// One race of the game, on its fixed course: the track drawn, the horses run with a fixed series of
+// random numbers, then the finished race held on the screen until a key is pressed, and a text
+// screen after it until the next key. The terminal's image tests run it in a real terminal and
+// compare what the terminal shows with the same race played headless.
+
+#include "console/console.h"
+
+namespace zr::testing {
+
+// The race and the holds.
+void playOneRace(Console& console);
+// The race alone, without the holds (for the headless picture).
+void runOneRace(Console& console);
+
+// The line the text screen after the race shows.
+inline constexpr const char* kAfterRaceText = "DOPO LA CORSA";
+
+}  // namespace zr::testing

@@ -1,0 +1,22 @@
+// The fixed race played in the terminal this program runs in (support/one_race.h), the graphics
+// screen drawn as the terminal front end chooses: automatic, or the kind named as the argument.
+
+#include <iostream>
+#include <string_view>
+
+#include "frontend/common/options.h"
+#include "frontend/terminal/terminal_front_end.h"
+#include "support/one_race.h"
+
+int main(int argc, char** argv) {
+  using zr::frontend::Options;
+  Options::Graphics graphics = Options::Graphics::automatic;
+  if (argc > 1) {
+    const std::string_view kind = argv[1];
+    if (kind == "sixel") graphics = Options::Graphics::sixel;
+    if (kind == "kitty") graphics = Options::Graphics::kitty;
+    if (kind == "cells") graphics = Options::Graphics::cells;
+  }
+  return zr::frontend::terminal::playInTerminal(
+      zr::testing::playOneRace, {.openAudio = false, .graphics = graphics}, std::cerr);
+}
