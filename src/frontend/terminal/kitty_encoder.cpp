@@ -76,17 +76,6 @@ void appendKittyImage(int id, const PixelRect& rect, std::string& out) {
   appendChunked(keys, base64Rgb(rect), out);
 }
 
-void appendKittyEdit(int id, int x, int y, const PixelRect& rect, std::string& out) {
-  // Frame 1 is the image itself; X=1 replaces its pixels instead of blending over them.
-  std::string keys = "a=f,r=1,X=1,f=24,q=2";
-  appendKeys(keys, "i", id);
-  appendKeys(keys, "x", x);
-  appendKeys(keys, "y", y);
-  appendKeys(keys, "s", rect.width);
-  appendKeys(keys, "v", rect.height);
-  appendChunked(keys, base64Rgb(rect), out);
-}
-
 void appendKittyDelete(int id, std::string& out) {
   out += "\x1b_Ga=d,d=I,q=2,i=";
   appendDecimal(out, id);

@@ -71,18 +71,51 @@ void TerminalImage::show(const ScreenView& screen, const ImageGeometry& geometry
   const int width = geometry.picture.width, height = geometry.picture.height;
   picture_.resize(static_cast<std::size_t>(width * height));
   scaler_.draw(screenFrame_, picture_.data(), width, height, width, whole);
-  if (whole) {
-    send({0, 0, width, height}, true, out);
+  if (protocol_ == ImageProtocol::kitty) {
+    sendKittyBands(whole, out);
+  } else if (whole) {
+    sendSixel({0, 0, width, height}, out);
   } else {
-    for (const Region& region : changedRegions()) send(region, false, out);
+    for (const Region& region : changedRegions()) sendSixel(region, out);
   }
   sent_ = picture_;
   shown_ = true;
 }
 
 void TerminalImage::remove(std::string& out) {
-  if (shown_ && protocol_ == ImageProtocol::kitty) appendKittyDelete(kKittyImageId, out);
+  if (shown_ && protocol_ == ImageProtocol::kitty) {
+    for (int band = 0; band < kittyBands(); ++band) appendKittyDelete(kKittyImageId + band, out);
+  }
   shown_ = false;
+}
+
+int TerminalImage::kittyBands() const {
+  return (geometry_.picture.height + geometry_.cell.height - 1) / geometry_.cell.height;
+}
+
+void TerminalImage::sendKittyBands(bool whole, std::string& out) {
+  // One image per row of cells, each sent again whole when any of its pixels changed.
+  std::vector<bool> changed(static_cast<std::size_t>(kittyBands()), whole);
+  if (!whole) {
+    for (const Region& region : changedRegions()) {
+      for (int y = region.y; y < region.y + region.height; y += geometry_.cell.height) {
+        changed[static_cast<std::size_t>(y / geometry_.cell.height)] = true;
+      }
+    }
+  }
+  const int width = geometry_.picture.width;
+  for (int band = 0; band < kittyBands(); ++band) {
+    if (!changed[static_cast<std::size_t>(band)]) continue;
+    const int top = band * geometry_.cell.height;
+    const int rows = std::min(geometry_.cell.height, geometry_.picture.height - top);
+    const PixelRect rect{picture_.data() + static_cast<std::ptrdiff_t>(top) * width, width, width,
+                         rows};
+    out += kSaveCursor;
+    moveTo({geometry_.origin.row + band, geometry_.origin.column}, out);
+    appendKittyDelete(kKittyImageId + band, out);  // the band of before, if any
+    appendKittyImage(kKittyImageId + band, rect, out);
+    out += kRestoreCursor;
+  }
 }
 
 std::vector<TerminalImage::Region> TerminalImage::changedRegions() const {
@@ -124,24 +157,15 @@ std::vector<TerminalImage::Region> TerminalImage::changedRegions() const {
   return regions;
 }
 
-void TerminalImage::send(const Region& region, bool whole, std::string& out) {
+void TerminalImage::sendSixel(const Region& region, std::string& out) {
   const int width = geometry_.picture.width;
   const PixelRect rect{picture_.data() + static_cast<std::ptrdiff_t>(region.y) * width + region.x,
                        width, region.width, region.height};
-  if (protocol_ == ImageProtocol::kitty && !whole) {
-    appendKittyEdit(kKittyImageId, region.x, region.y, rect, out);
-    return;
-  }
   out += kSaveCursor;
   moveTo({geometry_.origin.row + region.y / geometry_.cell.height,
           geometry_.origin.column + region.x / geometry_.cell.width},
          out);
-  if (protocol_ == ImageProtocol::kitty) {
-    appendKittyDelete(kKittyImageId, out);  // a picture of before, if any
-    appendKittyImage(kKittyImageId, rect, out);
-  } else {
-    appendSixel(rect, colours_, out);
-  }
+  appendSixel(rect, colours_, out);
   out += kRestoreCursor;
 }
 

@@ -3,8 +3,9 @@
 // kitty graphics: the window's picture (sharp-scaled at 4:3) at the largest size that fits the
 // terminal's pixels and its largest image, its top-left corner on a cell, centred as near as the
 // cells allow; the cells around it are the writer's, in the colour that colour 0 shows. After the
-// first picture only what changed is sent: the rectangles of whole cells holding changed pixels,
-// one per run of cell rows (a sixel image of those rows, or a kitty edit of the image's rectangle).
+// first picture only what changed is sent: with sixel the rectangles of whole cells holding changed
+// pixels, one per run of cell rows whose changes overlap; with kitty, whose picture is one image
+// per row of cells, the rows holding changed pixels.
 
 #include <array>
 #include <cstdint>
@@ -34,7 +35,7 @@ struct ImageGeometry {
 std::optional<ImageGeometry> imageGeometryFor(ImageProtocol protocol, TerminalSize size,
                                               PixelSize cell, std::optional<PixelSize> largest);
 
-// The kitty image's number (our own: any other program's images are left alone).
+// The kitty images' numbers: the picture's first row of cells, the next one more, and so on.
 inline constexpr int kKittyImageId = 7301;
 
 class TerminalImage {
@@ -62,7 +63,9 @@ class TerminalImage {
     int x = 0, y = 0, width = 0, height = 0;  // picture pixels, on whole cells
   };
   std::vector<Region> changedRegions() const;
-  void send(const Region& region, bool whole, std::string& out);
+  void sendSixel(const Region& region, std::string& out);
+  void sendKittyBands(bool whole, std::string& out);
+  int kittyBands() const;
 
   ImageProtocol protocol_;
   bool shown_ = false;

@@ -21,10 +21,11 @@ inline constexpr std::string_view kTakeOverScreen = "\x1b[?1049h\x1b[?25l";
 // Default colours, the screen cleared (the Linux console has no alternate screen), the cursor home
 // and shown, the alternate screen left. Fixed bytes, so that a crash handler can write them too.
 inline constexpr std::string_view kGiveBackScreen = "\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l";
-// The same, first deleting the kitty image the game placed (frontend/terminal/terminal_image.h):
-// only where kitty graphics are in use, since other terminals may show the command's bytes.
+// The same, first deleting the kitty images on the screen (only the game's: it is the alternate
+// screen) with their data: only where kitty graphics are in use, since other terminals may show
+// the command's bytes.
 inline constexpr std::string_view kGiveBackScreenAfterImages =
-    "\x1b_Ga=d,d=I,q=2,i=7301\x1b\\\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l";
+    "\x1b_Ga=d,d=A,q=2\x1b\\\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l";
 
 class TerminalSession {
  public:
