@@ -1,5 +1,6 @@
 #include "support/one_race.h"
 
+#include "frontend/headless/headless_host.h"
 #include "game/main_loop.h"
 #include "game/race_simulation.h"
 #include "race/track_screen.h"
@@ -25,6 +26,29 @@ void runOneRace(Console& console) {
     seed = seed * 1103515245 + 12345;
     return static_cast<double>((seed >> 8) % 1000) / 1000.0;
   });
+}
+
+namespace {
+
+// Keeps every different picture of the graphics screen the program shows.
+class RecordingHost : public frontend::HeadlessHost {
+ public:
+  void present(const ScreenState& screen) override {
+    if (screen.mode != ScreenMode::graphics) return;
+    if (!shots.empty() && shots.back().pixels == screen.pixels) return;
+    shots.push_back(screen);
+  }
+  std::vector<ScreenState> shots;
+};
+
+}  // namespace
+
+std::vector<ScreenState> oneRaceScreens() {
+  RecordingHost host;
+  Console console(host);
+  host.attach(console);
+  runOneRace(console);
+  return host.shots;
 }
 
 void playOneRace(Console& console) {

@@ -4,7 +4,10 @@
 // screen after it until the next key. The terminal's image tests run it in a real terminal and
 // compare what the terminal shows with the same race played headless.
 
+#include <vector>
+
 #include "console/console.h"
+#include "console/screen_state.h"
 
 namespace zr::testing {
 
@@ -12,6 +15,10 @@ namespace zr::testing {
 void playOneRace(Console& console);
 // The race alone, without the holds (for the headless picture).
 void runOneRace(Console& console);
+
+// The race played headless: every different picture of the graphics screen it shows, from the
+// track with the horses at the start to the finish.
+std::vector<ScreenState> oneRaceScreens();
 
 // The line the text screen after the race shows.
 inline constexpr const char* kAfterRaceText = "DOPO LA CORSA";

@@ -11,13 +11,20 @@ constexpr char kEsc = '\x1b';
 // No answer is longer; a longer sequence is typed bytes, or noise, and goes on as keys.
 constexpr std::size_t kLongestAnswer = 512;
 
-// The numbers of a parameter list such as "62;4;22"; none when a part is not a number.
+// The numbers of a parameter list such as "62;4;22" (an empty part is 0, as in kitty's "62;");
+// none when a part is not a number.
 std::optional<std::vector<int>> numbers(std::string_view text) {
   std::vector<int> result;
   while (true) {
     const std::size_t end = text.find(';');
     const std::string_view part = text.substr(0, end);
     int value = 0;
+    if (part.empty()) {
+      result.push_back(0);
+      if (end == std::string_view::npos) return result;
+      text.remove_prefix(end + 1);
+      continue;
+    }
     const auto [last, error] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (error != std::errc() || last != part.data() + part.size()) return std::nullopt;
     result.push_back(value);
