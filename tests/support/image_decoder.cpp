@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/inflate.h"
+
 namespace zr::testing {
 
 namespace {
@@ -61,13 +63,19 @@ ImageDecoder::ImageDecoder(int columns, int rows, int cellWidth, int cellHeight)
       sixels_(static_cast<std::size_t>(width_ * height_), kUnset) {}
 
 std::uint32_t ImageDecoder::at(int x, int y) const {
-  for (const auto& [id, image] : kitty_) {
-    const int ix = x - image.x, iy = y - image.y;
-    if (ix >= 0 && iy >= 0 && ix < image.width && iy < image.height) {
-      return image.pixels[static_cast<std::size_t>(iy * image.width + ix)];
+  if (composedStale_) {
+    composed_ = sixels_;
+    for (const auto& [id, image] : kitty_) {
+      for (int iy = 0; iy < image.height && image.y + iy < height_; ++iy) {
+        for (int ix = 0; ix < image.width && image.x + ix < width_; ++ix) {
+          composed_[static_cast<std::size_t>((image.y + iy) * width_ + image.x + ix)] =
+              image.pixels[static_cast<std::size_t>(iy * image.width + ix)];
+        }
+      }
     }
+    composedStale_ = false;
   }
-  return sixels_[static_cast<std::size_t>(y * width_ + x)];
+  return composed_[static_cast<std::size_t>(y * width_ + x)];
 }
 
 void ImageDecoder::feed(std::string_view piece) {
@@ -121,6 +129,7 @@ void ImageDecoder::feed(std::string_view piece) {
       } else if (body.starts_with('G')) {
         kitty(body.substr(1));
       }
+      composedStale_ = true;
       i = end + 2;
     } else {
       i += 2;
@@ -188,18 +197,23 @@ void ImageDecoder::sixel(std::string_view body) {
   }
 }
 
-void ImageDecoder::kitty(std::string_view body) {
+void ImageDecoder::kitty(std::string_view body, bool assembled) {
   const std::size_t semicolon = body.find(';');
   const std::string_view keys = body.substr(0, semicolon);
   const std::string_view payload =
       semicolon == std::string_view::npos ? std::string_view() : body.substr(semicolon + 1);
   std::map<char, int> values;
   char action = 't';
+  bool compressed = false;
   for (std::size_t i = 0; i < keys.size();) {
     const char key = keys[i];
     if (i + 2 > keys.size() || keys[i + 1] != '=') return error("a kitty key without a value");
     i += 2;
-    if (key == 'a' || key == 'd') {
+    if (key == 'o') {
+      if (keys[i] != 'z') return error("kitty pixels compressed another way than zlib");
+      compressed = true;
+      ++i;
+    } else if (key == 'a' || key == 'd') {
       if (key == 'a') action = keys[i];
       values[key] = keys[i];
       ++i;
@@ -209,14 +223,14 @@ void ImageDecoder::kitty(std::string_view body) {
     if (i < keys.size() && keys[i] == ',') ++i;
   }
   const bool more = values.contains('m') && values['m'] == 1;
-  if (!kittyKeys_.empty() || more) {
+  if (!assembled && (!kittyKeys_.empty() || more)) {
     // A chunked command: its keys are on the first chunk.
     if (kittyKeys_.empty()) kittyKeys_ = std::string(keys);
     kittyPayload_ += payload;
     if (more) return;
     const std::string first = std::exchange(kittyKeys_, {});
     const std::string data = std::exchange(kittyPayload_, {});
-    return kitty(first + ";" + data);
+    return kitty(first + ";" + data, true);
   }
   const int id = values['i'];
   if (action == 'd') {
@@ -229,7 +243,13 @@ void ImageDecoder::kitty(std::string_view body) {
   }
   if (action == 'q' || action == 'a') return;
   if (values['f'] != 24) return error("kitty pixels not in 24-bit RGB");
-  const std::string rgb = fromBase64(payload, errors_);
+  std::string rgb = fromBase64(payload, errors_);
+  if (compressed) {
+    std::string why;
+    const auto inflated = inflateZlib(rgb, why);
+    if (!inflated) return error("kitty pixels not in zlib: " + why);
+    rgb = *inflated;
+  }
   const int w = values['s'], h = values['v'];
   if (static_cast<int>(rgb.size()) != w * h * 3) return error("kitty pixels of the wrong size");
   const auto pixel = [&](int k) {

@@ -40,13 +40,17 @@ class ImageDecoder {
     std::vector<std::uint32_t> pixels;
   };
   void sixel(std::string_view body);
-  void kitty(std::string_view body);
+  // `assembled`: the chunks of a command joined, under the first chunk's keys.
+  void kitty(std::string_view body, bool assembled = false);
   void error(const std::string& what) { errors_ += what + "\n"; }
 
   int columns_, rows_, cellWidth_, cellHeight_, width_, height_;
   int row_ = 0, column_ = 0, savedRow_ = 0, savedColumn_ = 0;
   std::vector<std::uint32_t> sixels_;
   std::map<int, KittyImage> kitty_;
+  // The kitty images drawn over the sixels, made again when the images changed.
+  mutable std::vector<std::uint32_t> composed_;
+  mutable bool composedStale_ = true;
   std::string kittyKeys_, kittyPayload_;  // a command in chunks so far
   std::string pending_;
   std::string errors_;

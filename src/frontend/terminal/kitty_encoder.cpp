@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "frontend/terminal/output_bytes.h"
+#include "frontend/terminal/zlib_stream.h"
 
 namespace zr::frontend::terminal {
 
@@ -13,7 +14,8 @@ constexpr std::size_t kChunk = 4096;  // base64 bytes per command, the protocol'
 constexpr std::string_view kBase64 =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string base64Rgb(const PixelRect& rect) {
+// The pixels as RGB bytes, compressed.
+std::string compressedRgb(const PixelRect& rect) {
   std::string rgb;
   rgb.reserve(static_cast<std::size_t>(rect.width * rect.height * 3));
   for (int y = 0; y < rect.height; ++y) {
@@ -24,6 +26,10 @@ std::string base64Rgb(const PixelRect& rect) {
       rgb += static_cast<char>(line[x]);
     }
   }
+  return zlibCompress(rgb, 3 * rect.width);
+}
+
+std::string base64(const std::string& rgb) {
   std::string text;
   text.reserve((rgb.size() + 2) / 3 * 4);
   for (std::size_t i = 0; i < rgb.size(); i += 3) {
@@ -69,11 +75,11 @@ void appendKeys(std::string& keys, std::string_view name, int value) {
 }  // namespace
 
 void appendKittyImage(int id, const PixelRect& rect, std::string& out) {
-  std::string keys = "a=T,f=24,q=2,C=1";
+  std::string keys = "a=T,f=24,o=z,q=2,C=1";
   appendKeys(keys, "i", id);
   appendKeys(keys, "s", rect.width);
   appendKeys(keys, "v", rect.height);
-  appendChunked(keys, base64Rgb(rect), out);
+  appendChunked(keys, base64(compressedRgb(rect)), out);
 }
 
 void appendKittyDelete(int id, std::string& out) {

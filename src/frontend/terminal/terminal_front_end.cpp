@@ -280,8 +280,9 @@ void Loop::makeFrame() {
       size_.columns >= kSmallestTerminal.columns && size_.rows >= kSmallestTerminal.rows;
   if (image_.protocol() != ImageProtocol::none && view.mode == ScreenMode::graphics && fits) {
     if (const auto cell = cellPixels()) {
-      imageGeometry_ =
-          imageGeometryFor(image_.protocol(), size_, *cell, found_.capabilities.sixelMax);
+      const bool sixel = image_.protocol() == ImageProtocol::sixel;
+      imageGeometry_ = imageGeometryFor(image_.protocol(), size_, *cell,
+                                        sixel ? found_.capabilities.sixelMax : std::nullopt);
     }
   }
   if (!imageGeometry_) {
