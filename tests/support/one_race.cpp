@@ -51,12 +51,18 @@ std::vector<ScreenState> oneRaceScreens() {
   return host.shots;
 }
 
-void playOneRace(Console& console) {
+void playOneRace(Console& console, bool timed) {
   runOneRace(console);
-  holdUntilKey(console);
+  if (timed) {
+    console.waitSeconds(kHoldSeconds);
+  } else {
+    holdUntilKey(console);
+  }
   console.setTextMode();
   console.printText(kAfterRaceText);
-  holdUntilKey(console);
+  do {
+    holdUntilKey(console);
+  } while (timed);
 }
 
 }  // namespace zr::testing

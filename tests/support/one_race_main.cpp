@@ -1,5 +1,6 @@
 // The fixed race played in the terminal this program runs in (support/one_race.h), the graphics
-// screen drawn as the terminal front end chooses: automatic, or the kind named as the argument.
+// screen drawn as the terminal front end chooses: automatic, or the kind named as the first
+// argument; "timed" as the last argument holds each screen for a time instead of until a key.
 
 #include <iostream>
 #include <string_view>
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
   using zr::frontend::Options;
   Options::Graphics graphics = Options::Graphics::automatic;
+  const bool timed = argc > 1 && std::string_view(argv[argc - 1]) == "timed";
   if (argc > 1) {
     const std::string_view kind = argv[1];
     if (kind == "sixel") graphics = Options::Graphics::sixel;
@@ -18,5 +20,6 @@ int main(int argc, char** argv) {
     if (kind == "cells") graphics = Options::Graphics::cells;
   }
   return zr::frontend::terminal::playInTerminal(
-      zr::testing::playOneRace, {.openAudio = false, .graphics = graphics}, std::cerr);
+      [timed](zr::Console& console) { zr::testing::playOneRace(console, timed); },
+      {.openAudio = false, .graphics = graphics}, std::cerr);
 }
