@@ -72,7 +72,7 @@ void TerminalImage::show(const ScreenView& screen, const ImageGeometry& geometry
   picture_.resize(static_cast<std::size_t>(width * height));
   scaler_.draw(screenFrame_, picture_.data(), width, height, width, whole);
   if (protocol_ == ImageProtocol::kitty) {
-    sendKittyBands(whole, out);
+    sendKittyTiles(whole, out);
   } else if (whole) {
     sendSixel({0, 0, width, height}, out);
   } else {
@@ -84,36 +84,47 @@ void TerminalImage::show(const ScreenView& screen, const ImageGeometry& geometry
 
 void TerminalImage::remove(std::string& out) {
   if (shown_ && protocol_ == ImageProtocol::kitty) {
-    for (int band = 0; band < kittyBands(); ++band) appendKittyDelete(kKittyImageId + band, out);
+    const KittyTiles tiles = kittyTiles();
+    for (int tile = 0; tile < tiles.across * tiles.down; ++tile) {
+      appendKittyDelete(kKittyImageId + tile, out);
+    }
   }
   shown_ = false;
 }
 
-int TerminalImage::kittyBands() const {
-  return (geometry_.picture.height + geometry_.cell.height - 1) / geometry_.cell.height;
+TerminalImage::KittyTiles TerminalImage::kittyTiles() const {
+  const int width = kKittyTileCells * geometry_.cell.width;
+  return {width, (geometry_.picture.width + width - 1) / width,
+          (geometry_.picture.height + geometry_.cell.height - 1) / geometry_.cell.height};
 }
 
-void TerminalImage::sendKittyBands(bool whole, std::string& out) {
-  // One image per row of cells, each sent again whole when any of its pixels changed.
-  std::vector<bool> changed(static_cast<std::size_t>(kittyBands()), whole);
+void TerminalImage::sendKittyTiles(bool whole, std::string& out) {
+  // One image per tile, each sent again whole when any of its pixels changed.
+  const KittyTiles tiles = kittyTiles();
+  const int cellH = geometry_.cell.height;
+  std::vector<bool> changed(static_cast<std::size_t>(tiles.across * tiles.down), whole);
   if (!whole) {
     for (const Region& region : changedRegions()) {
-      for (int y = region.y; y < region.y + region.height; y += geometry_.cell.height) {
-        changed[static_cast<std::size_t>(y / geometry_.cell.height)] = true;
+      for (int row = region.y / cellH; row * cellH < region.y + region.height; ++row) {
+        for (int column = region.x / tiles.width; column * tiles.width < region.x + region.width;
+             ++column) {
+          changed[static_cast<std::size_t>(row * tiles.across + column)] = true;
+        }
       }
     }
   }
   const int width = geometry_.picture.width;
-  for (int band = 0; band < kittyBands(); ++band) {
-    if (!changed[static_cast<std::size_t>(band)]) continue;
-    const int top = band * geometry_.cell.height;
-    const int rows = std::min(geometry_.cell.height, geometry_.picture.height - top);
-    const PixelRect rect{picture_.data() + static_cast<std::ptrdiff_t>(top) * width, width, width,
-                         rows};
+  for (int tile = 0; tile < tiles.across * tiles.down; ++tile) {
+    if (!changed[static_cast<std::size_t>(tile)]) continue;
+    const int row = tile / tiles.across, column = tile % tiles.across;
+    const int top = row * cellH, left = column * tiles.width;
+    const PixelRect rect{picture_.data() + static_cast<std::ptrdiff_t>(top) * width + left, width,
+                         std::min(tiles.width, width - left),
+                         std::min(cellH, geometry_.picture.height - top)};
     out += kSaveCursor;
-    moveTo({geometry_.origin.row + band, geometry_.origin.column}, out);
-    appendKittyDelete(kKittyImageId + band, out);  // the band of before, if any
-    appendKittyImage(kKittyImageId + band, rect, out);
+    moveTo({geometry_.origin.row + row, geometry_.origin.column + column * kKittyTileCells}, out);
+    appendKittyDelete(kKittyImageId + tile, out);  // the tile of before, if any
+    appendKittyImage(kKittyImageId + tile, rect, out);
     out += kRestoreCursor;
   }
 }

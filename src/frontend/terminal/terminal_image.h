@@ -4,8 +4,8 @@
 // terminal's pixels and its largest image, its top-left corner on a cell, centred as near as the
 // cells allow; the cells around it are the writer's, in the colour that colour 0 shows. After the
 // first picture only what changed is sent: with sixel the rectangles of whole cells holding changed
-// pixels, one per run of cell rows whose changes overlap; with kitty, whose picture is one image
-// per row of cells, the rows holding changed pixels.
+// pixels, one per run of cell rows whose changes overlap; with kitty, whose picture is made of
+// tiles (one image each, a row of cells high), the tiles holding changed pixels.
 
 #include <array>
 #include <cstdint>
@@ -35,8 +35,12 @@ struct ImageGeometry {
 std::optional<ImageGeometry> imageGeometryFor(ImageProtocol protocol, TerminalSize size,
                                               PixelSize cell, std::optional<PixelSize> largest);
 
-// The kitty images' numbers: the picture's first row of cells, the next one more, and so on.
+// The kitty images' numbers: the picture's top-left tile, the next one to its right one more, and
+// so on, row by row. A tile is kKittyTileCells cells wide: small enough that a race step sends
+// little more than the horses' cells, large enough that each command's few bytes of its own and of
+// its compressed stream stay small beside its pixels.
 inline constexpr int kKittyImageId = 7301;
+inline constexpr int kKittyTileCells = 8;
 
 class TerminalImage {
  public:
@@ -64,8 +68,12 @@ class TerminalImage {
   };
   std::vector<Region> changedRegions() const;
   void sendSixel(const Region& region, std::string& out);
-  void sendKittyBands(bool whole, std::string& out);
-  int kittyBands() const;
+  struct KittyTiles {
+    int width = 0;  // pixels
+    int across = 0, down = 0;
+  };
+  KittyTiles kittyTiles() const;
+  void sendKittyTiles(bool whole, std::string& out);
 
   ImageProtocol protocol_;
   bool shown_ = false;
