@@ -102,6 +102,11 @@ void ImageDecoder::feed(std::string_view piece) {
       std::size_t end = i + 2;
       while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
       if (end >= bytes.size()) break;
+      if (bytes.substr(i, end + 1 - i) == "\x1b[2J") {
+        // The screen cleared: sixels go with it, kitty images stay.
+        std::fill(sixels_.begin(), sixels_.end(), kUnset);
+        composedStale_ = true;
+      }
       if (bytes[end] == 'H') {
         std::size_t k = i + 2;
         const int row = number(bytes, k);
@@ -213,7 +218,7 @@ void ImageDecoder::kitty(std::string_view body, bool assembled) {
       if (keys[i] != 'z') return error("kitty pixels compressed another way than zlib");
       compressed = true;
       ++i;
-    } else if (key == 'a' || key == 'd') {
+    } else if (i < keys.size() && keys[i] >= 'A' && keys[i] <= 'z') {  // a letter: a=T, d=I
       if (key == 'a') action = keys[i];
       values[key] = keys[i];
       ++i;

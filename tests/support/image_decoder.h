@@ -4,7 +4,8 @@
 // and new lines; pixels left unset keep what was there) and kitty graphics (24-bit RGB in base64,
 // in chunks: a=T placed at the cursor, a=f with r=1 editing the image's own pixels, a=d deleting
 // it). The cursor follows CUP (ESC [ row ; column H) and DECSC/DECRC (ESC 7, ESC 8); every other
-// control sequence is skipped and characters draw nothing. Anything malformed is an error.
+// control sequence is skipped (but ESC [ 2 J, which takes the sixels away as xterm does; kitty keeps
+// its images) and characters draw nothing. Anything malformed is an error.
 
 #include <cstdint>
 #include <map>

@@ -14,7 +14,7 @@ namespace zr::testing {
 // The race and the holds: each until a key is pressed, or with `timed` the race held for
 // kHoldSeconds and the text screen until the program is ended.
 void playOneRace(Console& console, bool timed = false);
-inline constexpr float kHoldSeconds = 16;
+inline constexpr float kHoldSeconds = 24;
 // The race alone, without the holds (for the headless picture).
 void runOneRace(Console& console);
 

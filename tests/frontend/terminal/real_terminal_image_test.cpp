@@ -16,9 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/common/cga_look.h"
-#include "frontend/terminal/sixel_encoder.h"
 #include "frontend/terminal/terminal_image.h"
+#include "support/cga_match.h"
 #include "support/child_process.h"
 #include "support/one_race.h"
 #include "support/screen_shot.h"
@@ -47,24 +46,6 @@ std::string onPath(const std::string& name) {
   return "";
 }
 
-std::uint32_t nearestCga(std::uint32_t colour) {
-  std::uint32_t best = 0;
-  long bestDistance = -1;
-  for (const std::uint32_t cga : kCgaColours) {
-    long distance = 0;
-    for (const int shift : {16, 8, 0}) {
-      const long d =
-          static_cast<long>((cga >> shift) & 0xFF) - static_cast<long>((colour >> shift) & 0xFF);
-      distance += d * d;
-    }
-    if (bestDistance < 0 || distance < bestDistance) {
-      best = cga;
-      bestDistance = distance;
-    }
-  }
-  return best;
-}
-
 // The terminal's window near the screen's top-left corner, inside its border: from the first pixel
 // on the diagonal that is not the black of the root window or the border, up to the black again.
 struct Window {
@@ -91,19 +72,10 @@ int wrongPixels(const Shot& shot, const ScreenState& screen, ImageProtocol proto
   const auto found = imageGeometryFor(protocol, {kColumns, kRows}, cell, std::nullopt);
   if (!found) return -1;
   geometry = *found;
-  const int left = window.left + geometry.origin.column * cell.width;
-  const int top = window.top + geometry.origin.row * cell.height;
-  int wrong = 0;
-  for (int y = 0; y < kPixelHeight; ++y) {
-    for (int x = 0; x < kPixelWidth; ++x) {
-      const int px = left + (2 * x + 1) * geometry.picture.width / (2 * kPixelWidth);
-      const int py = top + (2 * y + 1) * geometry.picture.height / (2 * kPixelHeight);
-      const std::uint32_t expected =
-          graphicsColour(screen, screen.pixels[static_cast<std::size_t>(y * kPixelWidth + x)]);
-      wrong += nearestCga(shot.at(px, py)) != expected;
-    }
-  }
-  return wrong;
+  return testing::pixelsNotShown([&](int x, int y) { return shot.at(x, y); },
+                                 window.left + geometry.origin.column * cell.width,
+                                 window.top + geometry.origin.row * cell.height,
+                                 geometry.picture.width, geometry.picture.height, screen);
 }
 
 // Where the picture was, none of the race's colours (light green, green, red, brown): the text
@@ -115,7 +87,7 @@ int pictureColoursLeft(const Shot& shot, const ImageGeometry& geometry) {
   int leftOver = 0;
   for (int y = top; y < top + geometry.picture.height; ++y) {
     for (int x = left; x < left + geometry.picture.width; ++x) {
-      const std::uint32_t c = nearestCga(shot.at(x, y));
+      const std::uint32_t c = testing::nearestCga(shot.at(x, y));
       leftOver += c == 0x55FF55 || c == 0x00AA00 || c == 0xAA0000 || c == 0xAA5500;
     }
   }

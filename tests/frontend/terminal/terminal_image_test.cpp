@@ -7,6 +7,7 @@
 
 #include "frontend/common/cga_look.h"
 #include "frontend/terminal/terminal_session.h"
+#include "support/cga_match.h"
 #include "support/image_decoder.h"
 #include "support/one_race.h"
 
@@ -39,25 +40,6 @@ const std::vector<ScreenState>& raceScreens() {
   return screens;
 }
 
-// The CGA colour nearest to an RGB colour (a sixel colour is given in percent).
-std::uint32_t nearestCga(std::uint32_t colour) {
-  std::uint32_t best = kCgaColours[0];
-  long bestDistance = -1;
-  for (const std::uint32_t cga : kCgaColours) {
-    long distance = 0;
-    for (const int shift : {16, 8, 0}) {
-      const long d =
-          static_cast<long>((cga >> shift) & 0xFF) - static_cast<long>((colour >> shift) & 0xFF);
-      distance += d * d;
-    }
-    if (bestDistance < 0 || distance < bestDistance) {
-      best = cga;
-      bestDistance = distance;
-    }
-  }
-  return best;
-}
-
 // The decoded screen shows the graphics screen's 320 x 200 pixels: the pixel at the centre of each
 // in its colour, by the nearest CGA colour (a sixel colour is given in percent, and between one and
 // two screen pixels per pixel the sharp scaling blends a little of the neighbour in); every pixel
@@ -76,7 +58,7 @@ void expectPicture(const ImageDecoder& decoder, const ScreenState& screen,
       const std::uint32_t expected =
           graphicsColour(screen, screen.pixels[static_cast<std::size_t>(y * kPixelWidth + x)]);
       std::uint32_t shown = decoder.at(px, py);
-      if (shown != ImageDecoder::kUnset) shown = nearestCga(shown);
+      if (shown != ImageDecoder::kUnset) shown = testing::nearestCga(shown);
       if (shown != expected) {
         ++wrong;
         ADD_FAILURE() << name << ": pixel (" << x << ", " << y << ") shows " << std::hex << shown
