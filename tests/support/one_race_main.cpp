@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
   }
   return zr::frontend::terminal::playInTerminal(
       [timed](zr::Console& console) { zr::testing::playOneRace(console, timed); },
-      {.openAudio = false, .graphics = graphics}, std::cerr);
+      {.openAudio = false, .cells = std::nullopt, .graphics = graphics}, std::cerr);
 }
