@@ -16,11 +16,12 @@ void holdUntilKey(Console& console) {
 
 }  // namespace
 
-void runOneRace(Console& console) {
+void runOneRace(Console& console, const std::function<void()>& trackDrawn) {
   game::Game game{console, {}};
   game::startUp(game);
   game.state.soundOn = 0;
   race::drawRaceTrack(game);
+  if (trackDrawn) trackDrawn();
   unsigned seed = 7;
   game::runRace(game, [&] {
     seed = seed * 1103515245 + 12345;
@@ -47,7 +48,7 @@ std::vector<ScreenState> oneRaceScreens() {
   RecordingHost host;
   Console console(host);
   host.attach(console);
-  runOneRace(console);
+  runOneRace(console, [&] { host.shots.assign(1, console.screen()); });
   return host.shots;
 }
 

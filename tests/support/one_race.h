@@ -4,6 +4,7 @@
 // screen after it until the next key. The terminal's image tests run it in a real terminal and
 // compare what the terminal shows with the same race played headless.
 
+#include <functional>
 #include <vector>
 
 #include "console/console.h"
@@ -15,11 +16,12 @@ namespace zr::testing {
 // kHoldSeconds and the text screen until the program is ended.
 void playOneRace(Console& console, bool timed = false);
 inline constexpr float kHoldSeconds = 24;
-// The race alone, without the holds (for the headless picture).
-void runOneRace(Console& console);
+// The race alone, without the holds (for the headless picture); `trackDrawn` is called once the
+// track is drawn and counted down, before the first step.
+void runOneRace(Console& console, const std::function<void()>& trackDrawn = {});
 
-// The race played headless: every different picture of the graphics screen it shows, from the
-// track with the horses at the start to the finish.
+// The race played headless: the track with the horses at the start, then every different picture
+// of the graphics screen (one per step) to the finish.
 std::vector<ScreenState> oneRaceScreens();
 
 // The line the text screen after the race shows.
