@@ -1,7 +1,7 @@
 #pragma once
 // Pixels in the kitty graphics protocol: an image sent whole and placed at the cursor, and an image
-// deleted. Pixels go as 24-bit RGB, compressed with zlib, in base64, in chunks
-// of at most 4096 bytes; every command asks for no answer, so nothing comes back on the input.
+// deleted. Pixels go as 24-bit RGB, compressed with zlib, in base64, in chunks of at most 4096
+// bytes; every command asks for no answer, so nothing comes back on the input.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
 // Pixels as a sixel image: bands of six pixel rows, each band one pass per colour that is in it
-// (the sixels of that colour, runs of one sixel counted), colours as registers given in percent.
+// (the sixels of that colour, a run of the same sixel written as its count), colours as registers
+// given in percent.
 // Pixels of other colours than the palette's are drawn in the nearest of them. The image is
 // transparent where it sets no pixel, so a band's last rows beyond the image's height leave the
 // terminal's picture as it was.

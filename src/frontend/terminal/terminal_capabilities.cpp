@@ -19,14 +19,10 @@ std::optional<std::vector<int>> numbers(std::string_view text) {
     const std::size_t end = text.find(';');
     const std::string_view part = text.substr(0, end);
     int value = 0;
-    if (part.empty()) {
-      result.push_back(0);
-      if (end == std::string_view::npos) return result;
-      text.remove_prefix(end + 1);
-      continue;
+    if (!part.empty()) {
+      const auto [last, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+      if (error != std::errc() || last != part.data() + part.size()) return std::nullopt;
     }
-    const auto [last, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (error != std::errc() || last != part.data() + part.size()) return std::nullopt;
     result.push_back(value);
     if (end == std::string_view::npos) return result;
     text.remove_prefix(end + 1);

@@ -327,7 +327,7 @@ void Loop::makeFrame() {
     }
   }
   if (!imageGeometry_) {
-    renderTerminalFrame(view, size_, frame_);
+    renderTerminalFrame(view, size_, frame_, cells_);
     return;
   }
   // The picture is the image's; the cells around and under it are the colour 0 shows.

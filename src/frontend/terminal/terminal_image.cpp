@@ -60,8 +60,8 @@ void TerminalImage::show(const ScreenView& screen, const ImageGeometry& geometry
                          std::string& out) {
   if (screen.pixels == nullptr) return;
   const bool whole = everything || !shown_ || geometry != geometry_;
-  // Kitty keeps images over a cleared screen: the tiles of before go first, where they were.
-  if (whole) remove(out);
+  // Kitty keeps images over a cleared screen: the tiles of another size go first, where they were.
+  if (geometry != geometry_) remove(out);
   geometry_ = geometry;
   for (int c = 0; c < 4; ++c) colours_[static_cast<std::size_t>(c)] = graphicsRgb(screen, c);
   screenFrame_.width = kPixelWidth;
