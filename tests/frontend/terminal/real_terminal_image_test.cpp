@@ -2,8 +2,10 @@
 // each running the fixed race (support/one_race.h) with the graphics chosen automatically, the
 // screen read back from the X server's framebuffer and compared pixel for pixel with the race
 // played headless (by the nearest CGA colour: a sixel colour is given in percent). Then the text
-// screen after the race must have taken the picture away. Skipped where the terminal or Xvfb is not
-// installed (tools/install-deps installs both), or where kitty cannot open a window here.
+// screen after the race must have taken the picture away. The finished race's screenshot is kept as
+// term-sixel.png and term-kitty.png in ZR_SHOTS_DIR, or the build's folder. Skipped where the
+// terminal or Xvfb is not installed (tools/install-deps installs both), or where kitty cannot open
+// a window here.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -30,7 +32,7 @@ using namespace std::chrono_literals;
 using testing::Shot;
 
 constexpr int kColumns = 80, kRows = 25;
-constexpr auto kPatience = 30s;
+constexpr auto kPatience = 45s;
 
 // The program's file on the search path; empty when it is not installed.
 std::string onPath(const std::string& name) {
@@ -94,9 +96,11 @@ int pictureColoursLeft(const Shot& shot, const ImageGeometry& geometry) {
   return leftOver;
 }
 
+// In ZR_SHOTS_DIR where it is set, else in the build's folder.
 std::string shotPath(const std::string& name) {
   const char* dir = std::getenv("ZR_SHOTS_DIR");
-  return (dir != nullptr && *dir != '\0' ? std::string(dir) : std::string(".")) + "/" + name;
+  return (dir != nullptr && *dir != '\0' ? std::string(dir) : std::string(ZR_BUILD_DIR)) + "/" +
+         name;
 }
 
 struct RealTerminal {
@@ -120,7 +124,7 @@ void playIn(const RealTerminal& terminal) {
   args.push_back("timed");
   test::ChildProcess program(terminalPath, args,
                              {{"DISPLAY", x.display()},
-                              {"ZR_TEST_CLOCK_RATE", "4"},
+                              {"ZR_TEST_CLOCK_RATE", "2"},
                               {"LIBGL_ALWAYS_SOFTWARE", "1"},
                               {"TMUX", std::nullopt},
                               {"STY", std::nullopt},

@@ -37,9 +37,8 @@ class ImagesInTerminal {
       if (const char* value = std::getenv(name))
         environment.push_back(std::string(name) + "=" + value);
     }
-    program_ =
-        std::make_unique<PtyProgram>(ZR_ONE_RACE_PATH, std::vector<std::string>{graphics, "timed"},
-                                     environment, size.columns, size.rows);
+    program_ = std::make_unique<PtyProgram>(ZR_ONE_RACE_PATH, std::vector<std::string>{graphics},
+                                            environment, size.columns, size.rows);
     // The cell's size, as the terminal answers the program's question; typed at once, it waits
     // in the terminal until the program reads it.
     program_->type("\x1b[6;15;8t");
@@ -102,7 +101,8 @@ TEST(TerminalImages, SixelTheRaceThenTheTextScreenWithNoPictureLeftOver) {
   ASSERT_TRUE(terminal.readUntil([&] { return terminal.program().state() == 'T'; }));
   kill(terminal.program().pid(), SIGCONT);
   ASSERT_TRUE(terminal.readUntil([&] { return terminal.shows(ImageProtocol::sixel, finish()); }));
-  // The text screen after the race.
+  // A key: the text screen after the race.
+  terminal.program().type("x");
   ASSERT_TRUE(terminal.readUntil([&] { return !terminal.anythingShown(); }));
   EXPECT_EQ(terminal.decoder().errors(), "");
   kill(terminal.program().pid(), SIGTERM);
