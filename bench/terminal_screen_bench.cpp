@@ -26,18 +26,6 @@ std::vector<ScreenState> raceSteps() {
   return testing::oneRaceScreens();
 }
 
-const char* kindName(CellKind kind) {
-  switch (kind) {
-    case CellKind::halfBlocks:
-      return "half blocks";
-    case CellKind::quadrants:
-      return "quadrants";
-    case CellKind::sextants:
-      return "sextants";
-  }
-  return "?";
-}
-
 const char* depthName(ColourDepth depth) {
   switch (depth) {
     case ColourDepth::trueColour:
@@ -78,8 +66,8 @@ int main() {
           most = std::max(most, bytes.size());
         }
         std::printf("  %3dx%-3d             %-11s  %-8s  %8zu  %8zu  %8zu  %8zu\n", size.columns,
-                    size.rows, kindName(kind), depthName(depth), total / (steps.size() - 1), least,
-                    most, redraw);
+                    size.rows, cellKindName(kind), depthName(depth), total / (steps.size() - 1),
+                    least, most, redraw);
       }
     }
   }

@@ -51,6 +51,18 @@ SubCells subCellsOf(CellKind kind) {
   return {};
 }
 
+const char* cellKindName(CellKind kind) {
+  switch (kind) {
+    case CellKind::halfBlocks:
+      return "half blocks";
+    case CellKind::quadrants:
+      return "quadrants";
+    case CellKind::sextants:
+      return "sextants";
+  }
+  return "?";
+}
+
 char32_t mosaicCharacter(CellKind kind, unsigned pattern) {
   switch (kind) {
     case CellKind::halfBlocks:

@@ -19,6 +19,9 @@ struct SubCells {
 
 SubCells subCellsOf(CellKind kind);
 
+// "half blocks", "quadrants" or "sextants", for figures and test messages.
+const char* cellKindName(CellKind kind);
+
 // The character that shows `pattern` (0 to full()): a blank for 0, a full block for full().
 char32_t mosaicCharacter(CellKind kind, unsigned pattern);
 

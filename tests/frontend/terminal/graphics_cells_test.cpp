@@ -9,6 +9,7 @@
 
 #include "console/console_screen.h"
 #include "console/graphics.h"
+#include "support/race_pictures.h"
 
 namespace zr::frontend::terminal {
 namespace {
@@ -511,6 +512,46 @@ TEST(GraphicsCells, TextStaysTextInEveryKind) {
     EXPECT_EQ(frame.at(0, 28), (TerminalCell{U'V', kBrown, kLightGreen, false}));
     EXPECT_EQ(frame.at(0, 29), (TerminalCell{U' ', kBrown, kLightGreen, false}));
     EXPECT_EQ(frame.at(0, 30).character, U'i');
+  }
+}
+
+// A horse in the gallop's first figure, its 14 x 8 pixels from x 40, y 40 on the grass: four
+// terminal cells of one row. Half blocks make it a bar; quadrants and sextants show its back,
+// its legs and the gap between them.
+TEST(GraphicsCells, AHorseInEachKind) {
+  struct Case {
+    CellKind kind;
+    std::u32string cells;  // columns 10-13 of row 5; a blank is a cell all in red
+  };
+  const Case cases[] = {
+      {CellKind::halfBlocks, U" ▀ ▀"},
+      {CellKind::quadrants, U"▜▀▛▘"},
+      {CellKind::sextants, U"\U0001FB2C\U0001FB0E\U0001FB1D\U0001FB00"},  // 12346 1234 12345 1
+  };
+  for (const Case& c : cases) {
+    ConsoleScreen screen = graphicsScreen();
+    for (int y = 0; y < testing::kFigureHeight; ++y) {
+      for (int x = 0; x < testing::kFigureWidth; ++x) {
+        if (testing::kFrameAPicture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] !=
+            '.') {
+          screen.pixel(40 + x, 40 + y) = 2;
+        }
+      }
+    }
+    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25}, c.kind);
+    std::u32string shown;
+    for (int column = 10; column < 14; ++column) {
+      const TerminalCell& cell = frame.at(5, column);
+      shown += cell.character;
+      if (cell.character == U' ') {
+        EXPECT_EQ(cell.background, kRed) << cellKindName(c.kind) << " column " << column;
+      } else {
+        EXPECT_EQ(cell.foreground, kRed) << cellKindName(c.kind) << " column " << column;
+        EXPECT_EQ(cell.background, kLightGreen) << cellKindName(c.kind) << " column " << column;
+      }
+    }
+    EXPECT_EQ(shown, c.cells) << cellKindName(c.kind);
+    EXPECT_EQ(frame.at(5, 14), (TerminalCell{U' ', kLightGreen, kLightGreen, false}));
   }
 }
 

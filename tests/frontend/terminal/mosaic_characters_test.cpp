@@ -46,7 +46,7 @@ TEST(MosaicCharacters, PatternsByTheirUnicodeNames) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(mosaicCharacter(c.kind, c.pattern), c.character)
-        << static_cast<int>(c.kind) << " pattern " << c.pattern;
+        << cellKindName(c.kind) << " pattern " << c.pattern;
   }
 }
 
@@ -58,9 +58,9 @@ TEST(MosaicCharacters, EveryPatternDistinctAndItsComplementFound) {
     std::set<char32_t> seen;
     for (unsigned pattern = 0; pattern <= sub.full(); ++pattern) {
       const char32_t character = mosaicCharacter(kind, pattern);
-      EXPECT_TRUE(seen.insert(character).second) << static_cast<int>(kind) << " " << pattern;
+      EXPECT_TRUE(seen.insert(character).second) << cellKindName(kind) << " " << pattern;
       EXPECT_EQ(complementOf(character), mosaicCharacter(kind, sub.full() & ~pattern))
-          << static_cast<int>(kind) << " " << pattern;
+          << cellKindName(kind) << " " << pattern;
     }
     EXPECT_EQ(seen.size(), sub.full() + 1);
   }

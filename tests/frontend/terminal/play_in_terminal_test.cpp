@@ -128,6 +128,15 @@ class PlayInTerminal : public ::testing::Test {
     EXPECT_FALSE(model_->bracketedPaste()) << when;
   }
 
+  // The signal from outside ends the program with 128 + its number, the terminal given back.
+  void expectEndedBy(int signal, const std::string& name) {
+    kill(program_->pid(), signal);
+    const auto status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_EQ(*status, 128 + signal) << name;
+    expectTerminalGivenBack(name);
+  }
+
   // Esc at the menu: the program ends with status 0 and gives the terminal back.
   void quitAtTheMenu() {
     typeEsc();
@@ -235,11 +244,7 @@ TEST_F(PlayInTerminal, SignalsFromOutsideEndItWithTheTerminalGivenBack) {
     ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << name << "\n" << screen();
     type("x");
     ASSERT_TRUE(waitForText("Premi:")) << name << "\n" << screen();
-    kill(program_->pid(), signal);
-    const auto status = waitForExit();
-    ASSERT_TRUE(status.has_value()) << name;
-    EXPECT_EQ(*status, 128 + signal) << name;
-    expectTerminalGivenBack(name);
+    expectEndedBy(signal, name);
   }
 }
 
@@ -255,11 +260,7 @@ TEST_F(PlayInTerminal, EveryOtherSignalThatWouldEndItGivesTheTerminalBackFirst) 
     const std::string name = std::to_string(signal) + " " + strsignal(signal);
     start();
     ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << name << "\n" << screen();
-    kill(program_->pid(), signal);
-    const auto status = waitForExit();
-    ASSERT_TRUE(status.has_value()) << name;
-    EXPECT_EQ(*status, 128 + signal) << name;
-    expectTerminalGivenBack(name);
+    expectEndedBy(signal, name);
     ++tried;
   }
   EXPECT_GE(tried, 12 + 30) << "the standard signals and the real-time ones";
@@ -349,6 +350,10 @@ TEST_F(PlayInTerminal, WhileTooSmallOnlyCtrlCDoesAnythingAndItEndsTheProgram) {
   EXPECT_SCREEN("I S T R U Z I O N I");
   type("x");
   EXPECT_SCREEN("Premi:");
+  // The menu is drawn line by line: its last line is waited for.
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    return rowWith(m, "Suono   > attivo.") >= 0 || rowWith(m, "Suono   > disattivo.") >= 0;
+  })) << screen();
   EXPECT_GE(rowWith(*model_, "Suono   > attivo."), 0) << screen();
 
   model_->resize(60, 20);
@@ -359,6 +364,24 @@ TEST_F(PlayInTerminal, WhileTooSmallOnlyCtrlCDoesAnythingAndItEndsTheProgram) {
   ASSERT_TRUE(status.has_value()) << screen();
   EXPECT_EQ(*status, 128 + SIGINT);
   expectTerminalGivenBack("after Ctrl+C while too small");
+}
+
+// Standard error a pipe nobody reads any more: the line the program has for it at its end (no
+// audio device) cannot be written, and the program ends as it would have (no SIGPIPE).
+TEST_F(PlayInTerminal, AFailedWriteToStandardErrorEndsTheProgramCleanly) {
+  model_ = std::make_unique<TerminalModel>(80, 25);
+  model_->acceptLineEndsOnNormalScreen();
+  const std::string script =
+      "{ \"$0\" --terminal 2>&1 >/dev/tty; echo \"status $?\" >/dev/tty; } | :";
+  program_ = std::make_unique<PtyProgram>(
+      "/bin/sh", std::vector<std::string>{"-c", script, ZR_PROGRAM_PATH},
+      programEnvironment({"SDL_AUDIODRIVER=none", kRealClock}), 80, 25);
+  ASSERT_TRUE(program_->ok());
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  quitAtTheMenu();
+  EXPECT_GE(rowWith(*model_, "status 0"), 0) << screen();
 }
 
 // A terminal the game cannot draw on gets one line and status 1, before anything is changed.

@@ -422,6 +422,19 @@ TEST(TerminalInput, APasteIsKeptApartFromTheTypedKeys) {
   }
 }
 
+// A fuzz finding: the keys after a paste's end go with the paste when they come in its read, and
+// are typed when they come in the next; either way they come in the same order.
+TEST(TerminalInput, WhereAReadEndsAroundAPasteChangesNoPress) {
+  const std::string bytes =
+      ESC + "[200~Ciao\r\n" + ESC + "[201~" + ESC + "[\xB4" + "200\x07\xC3\xA8" + ESC + "[20~";
+  const Presses whole = decode({{bytes, 0}});
+  EXPECT_EQ(whole.size(), 11u) << "C i a o Enter, 2 0 0, Ctrl+G, è, F9";
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    const std::vector<Read> reads = {{bytes.substr(0, cut), 0}, {bytes.substr(cut), 0}};
+    EXPECT_EQ(decode(reads), whole) << shown(reads);
+  }
+}
+
 TEST(TerminalInput, DeadlineIsTheTimeoutAfterTheLastByte) {
   TerminalInput input;
   EXPECT_EQ(input.feed(ESC, 1000), Presses{});

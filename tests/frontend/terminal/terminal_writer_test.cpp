@@ -29,18 +29,6 @@ const char* depthName(ColourDepth depth) {
   return "?";
 }
 
-const char* kindName(CellKind kind) {
-  switch (kind) {
-    case CellKind::halfBlocks:
-      return "half blocks";
-    case CellKind::quadrants:
-      return "quadrants";
-    case CellKind::sextants:
-      return "sextants";
-  }
-  return "?";
-}
-
 TerminalModel::Flavour flavourOf(ColourDepth depth) {
   return depth == ColourDepth::linuxConsole ? TerminalModel::Flavour::linuxConsole
                                             : TerminalModel::Flavour::xterm;
@@ -206,9 +194,9 @@ TEST(TerminalWriter, ReplayedUpdatesShowEveryFrame) {
         TerminalWriter writer(depth);
         TerminalModel model(size.columns, size.rows, flavourOf(depth));
         for (const Step& step : steps) {
-          const std::string name = std::string(depthName(depth)) + ", " + kindName(kind) + ", " +
-                                   std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-                                   ", " + step.name;
+          const std::string name = std::string(depthName(depth)) + ", " + cellKindName(kind) +
+                                   ", " + std::to_string(size.columns) + "x" +
+                                   std::to_string(size.rows) + ", " + step.name;
           const TerminalFrame frame = renderTerminalFrame(viewOf(step.screen), size, kind);
           model.feed(writer.update(frame, step.blinkOn));
           expectShows(model, frame, step.blinkOn, depth, name);
