@@ -70,10 +70,12 @@ std::optional<zr::frontend::terminal::CellKind> cellsChosen(zr::frontend::Option
 int playInTerminal(const zr::frontend::Options& options) {
   // Over SSH the audio device is the far machine's.
   const bool openAudio = options.sound || !environmentSet("SSH_CONNECTION");
-  return zr::frontend::terminal::playInTerminal(
-      game,
-      {.openAudio = openAudio, .verbose = options.verbose, .cells = cellsChosen(options.graphics)},
-      std::cerr);
+  return zr::frontend::terminal::playInTerminal(game,
+                                                {.openAudio = openAudio,
+                                                 .verbose = options.verbose,
+                                                 .cells = cellsChosen(options.graphics),
+                                                 .graphics = options.graphics},
+                                                std::cerr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 
+#include "frontend/common/options.h"
 #include "frontend/common/program_run.h"
 #include "frontend/terminal/mosaic_characters.h"
 
@@ -21,6 +22,8 @@ struct TerminalOptions {
   // The cells of the graphics screen; none: quadrants, or half blocks on the Linux console, whose
   // fonts seldom have quadrants.
   std::optional<CellKind> cells;
+  // How the graphics screen is drawn: automatic asks the terminal whether it shows images.
+  Options::Graphics graphics = Options::Graphics::automatic;
 };
 
 // Plays the program and returns the exit status: 0 when it ended (Esc at the menu), 1 after a usage
