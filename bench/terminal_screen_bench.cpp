@@ -11,49 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/graphics.h"
-#include "frontend/headless/headless_host.h"
 #include "frontend/terminal/screen_view.h"
 #include "frontend/terminal/terminal_frame.h"
 #include "frontend/terminal/terminal_writer.h"
-#include "game/main_loop.h"
-#include "game/race_simulation.h"
-#include "race/track_screen.h"
+#include "support/one_race.h"
 
 namespace {
 
 using namespace zr;
 using namespace zr::frontend::terminal;
 
-// Keeps every different picture of the graphics screen the program shows.
-class RecordingHost : public frontend::HeadlessHost {
- public:
-  void present(const ScreenState& screen) override {
-    if (screen.mode != ScreenMode::graphics) return;
-    if (!shots.empty() && shots.back().pixels == screen.pixels) return;
-    shots.push_back(screen);
-  }
-  std::vector<ScreenState> shots;
-};
-
 std::vector<ScreenState> raceSteps() {
-  RecordingHost host;
-  Console console(host);
-  host.attach(console);
-  game::Game game{console, {}};
-  game::startUp(game);
-  game.state.soundOn = 0;
-  race::drawRaceTrack(game);
-  const ScreenState track = console.screen();
-  host.shots.clear();
-  host.shots.push_back(track);
-  unsigned seed = 7;
-  game::runRace(game, [&] {
-    seed = seed * 1103515245 + 12345;
-    return static_cast<double>((seed >> 8) % 1000) / 1000.0;
-  });
-  return host.shots;
+  return testing::oneRaceScreens();
 }
 
 const char* depthName(ColourDepth depth) {

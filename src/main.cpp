@@ -85,6 +85,7 @@ int playInTerminal(const zr::frontend::Options& options, const RunJournals& jour
                                                 {.openAudio = openAudio,
                                                  .verbose = options.verbose,
                                                  .cells = cellsChosen(options.graphics),
+                                                 .graphics = options.graphics,
                                                  .recorder = journals.recorder,
                                                  .replay = journals.replay,
                                                  .replaySpeed = options.speed},

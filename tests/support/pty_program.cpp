@@ -117,7 +117,14 @@ bool PtyProgram::readAvailable(int timeoutMs,
   char buffer[8192];
   const ssize_t n = read(pty_.master(), buffer, sizeof buffer);
   if (n <= 0) return false;
-  if (onBytes) onBytes({buffer, static_cast<std::size_t>(n)});
+  const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+  // The device attributes of a terminal without images, so that the program asking what the
+  // terminal shows need not wait for its timeout.
+  if ((lastBytes_ + std::string(bytes)).find("\x1b[c") != std::string::npos) {
+    type("\x1b[?62;22c");
+  }
+  lastBytes_ = std::string(bytes.substr(bytes.size() >= 2 ? bytes.size() - 2 : 0));
+  if (onBytes) onBytes(bytes);
   return true;
 }
 

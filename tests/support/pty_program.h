@@ -3,7 +3,8 @@
 // terminal as its controlling terminal, a small stand-in for the shell as the session leader, and
 // the program in a process group of its own in the terminal's foreground (so that a stop signal
 // stops it, as under a shell). The test reads the program's output from the terminal's master
-// side, types on it, resizes it, and reads the terminal's modes.
+// side, types on it, resizes it, and reads the terminal's modes. Like a terminal without images,
+// it answers the primary device attributes when the program asks for them.
 
 #include <sys/types.h>
 #include <termios.h>
@@ -58,6 +59,7 @@ class PtyProgram {
   pid_t leader_ = -1;
   pid_t pid_ = -1;
   std::optional<int> exitStatus_;
+  std::string lastBytes_;  // the end of the last read, for a question split across two
 };
 
 }  // namespace zr::testing

@@ -97,6 +97,13 @@ void TerminalModel::feed(std::string_view piece) {
 bool TerminalModel::escape(std::string_view bytes, std::size_t& i) {
   const std::size_t start = i;
   if (i + 1 >= bytes.size()) return false;
+  if (bytes[i + 1] == '_') {
+    // A string command (the kitty graphics query): this terminal shows no images and ignores it.
+    const std::size_t end = bytes.find("\x1b\\", i + 2);
+    if (end == std::string_view::npos) return false;
+    i = end + 2;
+    return true;
+  }
   if (bytes[i + 1] != '[') {
     error("unknown escape at byte " + std::to_string(start));
     i += 1;
@@ -126,6 +133,12 @@ bool TerminalModel::escape(std::string_view bytes, std::size_t& i) {
     return k < parameters.size() && parameters[k] >= 0 ? parameters[k] : otherwise;
   };
   const std::string sequence(bytes.substr(start + 1, i - start - 1));
+  // The questions a program asks of the terminal (the cell's pixels, the largest sixel image, the
+  // device attributes): they show nothing, and this terminal answers none.
+  const bool question = (!privateMode && final == 't' && sequence == "[16t") ||
+                        (privateMode && final == 'S' && sequence == "[?2;1;0S") ||
+                        (!privateMode && final == 'c' && sequence == "[c");
+  if (question) return true;
   if (privateMode) {
     if (parameters.size() == 1 && parameter(0, 0) == 25 && (final == 'h' || final == 'l')) {
       cursorVisible_ = final == 'h';

@@ -3,12 +3,13 @@
 // its bytes in tests: CUP (ESC [ row ; column H), CUF (ESC [ n C), ED 2 (ESC [ 2 J), SGR with 0,
 // 30-37, 90-97, 40-47, 100-107, 39, 49, 38;5;n, 48;5;n, 38;2;r;g;b and 48;2;r;g;b, DECTCEM
 // (ESC [ ? 25 h / l), the alternate screen (ESC [ ? 1049 h / l: the normal screen and its cursor
-// kept meanwhile), bracketed paste (ESC [ ? 2004 h / l), and characters in UTF-8. Anything else, a
-// cursor position off the screen, malformed UTF-8, a control character, or a character written
-// while the cursor waits at the right edge (the writer must never rely on a terminal's wrapping) is
-// recorded as an error. A model of the terminal a whole program runs on accepts carriage return and
-// line feed on the normal screen, where the program's messages go once it gave the terminal back (a
-// line feed on the last row scrolls).
+// kept meanwhile), bracketed paste (ESC [ ? 2004 h / l), and characters in UTF-8. The questions
+// asked of a terminal at start (the kitty graphics query, ESC [ 16 t, ESC [ ? 2 ; 1 ; 0 S, ESC [ c)
+// are taken and change nothing. Anything else, a cursor position off the screen, malformed UTF-8, a
+// control character, or a character written while the cursor waits at the right edge (the writer
+// must never rely on a terminal's wrapping) is recorded as an error. A model of the terminal a
+// whole program runs on accepts carriage return and line feed on the normal screen, where the
+// program's messages go once it gave the terminal back (a line feed on the last row scrolls).
 //
 // Colours are kept as RGB: the 16 ANSI colours as a CGA monitor shows them (red before blue, as
 // ANSI counts), the 256 as xterm defines its cube and grey ramp. The Linux console's flavour of the

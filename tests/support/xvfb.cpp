@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace zr::test {
 
-Xvfb::Xvfb(int width, int height) {
+Xvfb::Xvfb(int width, int height, const std::string& framebufferDir)
+    : framebufferDir_(framebufferDir) {
   int ready[2];
   if (pipe(ready) != 0) return;
   const std::string fd = std::to_string(ready[1]);
@@ -25,8 +27,14 @@ Xvfb::Xvfb(int width, int height) {
     // -displayfd: the server takes the first free display number and writes it there once ready.
     // -noreset: a server left without clients between two programs would reset and, for that
     // moment, refuse the next connection.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
+    std::vector<const char*> args = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                     screen.c_str(), "-nolisten",  "tcp",      "-noreset"};
+    if (!framebufferDir.empty()) {
+      args.push_back("-fbdir");
+      args.push_back(framebufferDir.c_str());
+    }
+    args.push_back(nullptr);
+    execvp("Xvfb", const_cast<char* const*>(args.data()));
     _exit(127);
   }
   close(ready[1]);

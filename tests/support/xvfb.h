@@ -11,18 +11,22 @@ namespace zr::test {
 
 class Xvfb {
  public:
-  Xvfb(int width, int height);  // starts the server and waits until it takes connections
+  // Starts the server and waits until it takes connections. With a `framebufferDir` the screen's
+  // pixels are kept in a file there, in the XWD format (framebuffer()), for screenshots.
+  Xvfb(int width, int height, const std::string& framebufferDir = "");
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
   ~Xvfb();  // stops it
 
   bool running() const { return !display_.empty(); }
   const std::string& display() const { return display_; }  // ":N"; empty when it did not start
+  std::string framebuffer() const { return framebufferDir_ + "/Xvfb_screen0"; }
   void stop();
 
  private:
   pid_t pid_ = -1;
   std::string display_;
+  std::string framebufferDir_;
 };
 
 }  // namespace zr::test

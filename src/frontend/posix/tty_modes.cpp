@@ -39,7 +39,7 @@ std::optional<WindowSize> windowSize(int fd) {
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return std::nullopt;
   }
-  return WindowSize{size.ws_col, size.ws_row};
+  return WindowSize{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {

@@ -33,9 +33,12 @@ class TtyModes {
 struct WindowSize {
   int columns = 0;
   int rows = 0;
+  int pixelWidth = 0;  // the text area in pixels; 0 where the terminal does not say
+  int pixelHeight = 0;
 };
 
-// The terminal's size in character cells, as the terminal reports it; none when it reports none.
+// The terminal's size in character cells (and pixels), as the terminal reports it; none when it
+// reports none.
 std::optional<WindowSize> windowSize(int fd);
 
 // Writes all the bytes, waiting while the terminal takes them; false when it cannot (hung up).

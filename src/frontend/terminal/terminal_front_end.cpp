@@ -22,10 +22,13 @@
 #include "frontend/posix/quiet_stderr.h"
 #include "frontend/posix/self_pipe.h"
 #include "frontend/posix/signal_pipe.h"
+#include "frontend/terminal/graphics_cells.h"
 #include "frontend/terminal/screen_view.h"
 #include "frontend/terminal/terminal_audio.h"
+#include "frontend/terminal/terminal_capabilities.h"
 #include "frontend/terminal/terminal_colour.h"
 #include "frontend/terminal/terminal_frame.h"
+#include "frontend/terminal/terminal_image.h"
 #include "frontend/terminal/terminal_input.h"
 #include "frontend/terminal/terminal_needs.h"
 #include "frontend/terminal/terminal_run.h"
@@ -56,12 +59,47 @@ std::optional<Micros> earliest(std::optional<Micros> a, std::optional<Micros> b)
   return std::min(*a, *b);
 }
 
+// What the terminal was found to show, and the keys typed while it was asked.
+struct TerminalFound {
+  TerminalCapabilities capabilities;
+  std::string typed;
+};
+
+// Asks the terminal what it can show and waits for the answers, sleeping in poll, until the device
+// attributes come back or the time is up.
+TerminalFound askTerminal(const TerminalSession& session) {
+  TerminalFound found;
+  CapabilityReplies replies;
+  if (!session.write(kCapabilityQuery)) return found;
+  const RealClock clock{1};
+  const Micros end = clock.now() + kCapabilityTimeout;
+  while (!replies.done()) {
+    const Micros now = clock.now();
+    if (now >= end) break;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, pollTimeout(now, end)) <= 0) continue;
+    char bytes[1024];
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n > 0) {
+      found.typed += replies.feed({bytes, static_cast<std::size_t>(n)});
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      break;  // the terminal is gone: the loop finds out
+    }
+  }
+  found.typed += replies.finish();
+  found.capabilities = replies.found();
+  return found;
+}
+
 // The loop of one run, with what it owns.
 class Loop {
  public:
-  Loop(TerminalSession& session, SignalPipe& signals, std::optional<CellKind> cells)
+  Loop(TerminalSession& session, SignalPipe& signals, std::optional<CellKind> cells,
+       ImageProtocol images, const TerminalFound& found)
       : session_(session),
         signals_(signals),
+        found_(found),
+        image_(images),
         host_([this] { screenPublished(); }),
         depth_(colourDepthFor(environment("COLORTERM"), environment("TERM"))),
         cells_(cellsFor(cells, depth_)),
@@ -81,9 +119,14 @@ class Loop {
   void deliver(const std::vector<KeyPress>& presses, bool pasted = false);
   void holdWhileTooSmall();
   void show();
+  void makeFrame();
+  std::optional<PixelSize> cellPixels() const;
 
   TerminalSession& session_;
   SignalPipe& signals_;
+  const TerminalFound& found_;
+  TerminalImage image_;
+  std::optional<ImageGeometry> imageGeometry_;  // while the graphics screen is an image
   // The other signals that would end the process: the session's handler gives the terminal back
   // first.
   const std::vector<int> fromOutside_ = endingSignalsFromOutside();
@@ -139,6 +182,8 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   unblockSignals(fromOutside_);
 
   blinkOn_ = phaseAt(terminalClock_.now()).blinkOn;
+  // Keys typed while the terminal was asked what it shows.
+  if (!found_.typed.empty()) deliver(input_.feed(found_.typed, terminalClock_.now()));
   while (!rules_.done()) {
     waitForSomething();
     // The keys first: those that came with a signal were typed before it was taken (while the
@@ -209,6 +254,7 @@ void Loop::takeSignals() {
   if (resume) {
     session_.resume();
     writer_.redrawNext();
+    image_.forget();
     writeNeeded_ = true;
     resize = true;
   }
@@ -259,9 +305,45 @@ void Loop::deliver(const std::vector<KeyPress>& presses, bool pasted) {
   }
 }
 
+std::optional<PixelSize> Loop::cellPixels() const {
+  if (found_.capabilities.cell) return found_.capabilities.cell;
+  // The window's pixels, where the terminal gives them, shared by its cells.
+  const auto window = windowSize(STDOUT_FILENO);
+  if (!window || window->columns <= 0 || window->rows <= 0 || window->pixelWidth <= 0 ||
+      window->pixelHeight <= 0) {
+    return std::nullopt;
+  }
+  return PixelSize{window->pixelWidth / window->columns, window->pixelHeight / window->rows};
+}
+
+void Loop::makeFrame() {
+  const ScreenView view = viewOf(*shown_);
+  imageGeometry_.reset();
+  const bool fits =
+      size_.columns >= kSmallestTerminal.columns && size_.rows >= kSmallestTerminal.rows;
+  if (image_.protocol() != ImageProtocol::none && view.mode == ScreenMode::graphics && fits) {
+    if (const auto cell = cellPixels()) {
+      const bool sixel = image_.protocol() == ImageProtocol::sixel;
+      imageGeometry_ = imageGeometryFor(image_.protocol(), size_, *cell,
+                                        sixel ? found_.capabilities.sixelMax : std::nullopt);
+    }
+  }
+  if (!imageGeometry_) {
+    renderTerminalFrame(view, size_, frame_, cells_);
+    return;
+  }
+  // The picture is the image's; the cells around and under it are the colour 0 shows.
+  const Rgb surround = graphicsRgb(view, 0);
+  frame_.size = size_;
+  frame_.cursor.reset();
+  frame_.blinks = false;
+  frame_.cells.assign(static_cast<std::size_t>(size_.columns * size_.rows),
+                      TerminalCell{U' ', surround, surround, false});
+}
+
 void Loop::show() {
   if (frameStale_) {
-    renderTerminalFrame(viewOf(*shown_), size_, frame_, cells_);
+    makeFrame();
     frameStale_ = false;
     writeNeeded_ = true;
   }
@@ -271,7 +353,16 @@ void Loop::show() {
   if (!writeNeeded_) return;
   writeNeeded_ = false;
   out_.clear();
+  if (!imageGeometry_ && image_.shown()) {
+    // Leaving the picture: the image goes and the screen is cleared under it (a sixel goes with
+    // the clearing).
+    image_.remove(out_);
+    writer_.redrawNext();
+  }
+  const std::size_t before = out_.size();
   writer_.update(frame_, blinkOn, out_);
+  // Cells written under the picture may have drawn over it: then it goes again whole.
+  if (imageGeometry_) image_.show(viewOf(*shown_), *imageGeometry_, out_.size() > before, out_);
   if (!out_.empty() && !session_.write(out_)) rules_.signalled(SIGHUP);  // the terminal is gone
 }
 
@@ -302,9 +393,15 @@ int playInTerminal(const Program& program, const TerminalOptions& options, std::
   }
   // The front end's own messages wait until the terminal is restored.
   std::ostringstream messages;
+  TerminalFound found;
+  const bool multiplexer =
+      insideMultiplexer(environment("TERM"), environment("TMUX"), environment("STY"));
+  if (asksCapabilities(options.graphics, multiplexer)) found = askTerminal(session);
+  const ImageProtocol images = imageProtocolFor(options.graphics, found.capabilities);
+  if (images == ImageProtocol::kitty) session.useKittyImages();
   int status = 0;
   {
-    Loop loop(session, signals, options.cells);
+    Loop loop(session, signals, options.cells, images, found);
     status = loop.run(program, options, messages);
   }
   session.end();

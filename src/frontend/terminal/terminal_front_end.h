@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 
+#include "frontend/common/options.h"
 #include "frontend/common/program_run.h"
 #include "frontend/common/recorder.h"
 #include "frontend/common/replay.h"
@@ -23,6 +24,8 @@ struct TerminalOptions {
   // The cells of the graphics screen; none: quadrants, or half blocks on the Linux console, whose
   // fonts seldom have quadrants.
   std::optional<CellKind> cells;
+  // How the graphics screen is drawn: automatic asks the terminal whether it shows images.
+  Options::Graphics graphics = Options::Graphics::automatic;
   Recorder* recorder = nullptr;  // records the run when given
   Replay* replay = nullptr;      // plays a recording back when given, `replaySpeed` times faster
   int replaySpeed = 1;

@@ -28,7 +28,7 @@ bool TerminalSession::begin(int inFd, int outFd, std::string& error) {
   if (isatty(STDERR_FILENO) != 0) heldStderr_.hold();
   // The signals the program answers itself (or ignores) stay its own.
   const std::vector<int> ending = endingSignals();
-  crashRestore_.emplace(CrashRestoreTarget{outFd_, kGiveBackScreen, inFd_, modes_.original(),
+  crashRestore_.emplace(CrashRestoreTarget{outFd_, giveBack_, inFd_, modes_.original(),
                                            heldStderr_.heldFd(), heldStderr_.originalFd()},
                         ending);
   active_ = true;
@@ -39,7 +39,7 @@ bool TerminalSession::begin(int inFd, int outFd, std::string& error) {
 
 void TerminalSession::end() {
   if (!active_) return;
-  if (!suspended_) write(kGiveBackScreen);
+  if (!suspended_) write(giveBack_);
   modes_.restore();
   crashRestore_.reset();
   heldStderr_.release();
@@ -48,7 +48,7 @@ void TerminalSession::end() {
 
 void TerminalSession::suspend() {
   if (!active_ || suspended_) return;
-  write(kGiveBackScreen);
+  write(giveBack_);
   modes_.restore();
   suspended_ = true;
 }
@@ -60,6 +60,15 @@ void TerminalSession::resume() {
   modes_.setRaw();
   write(kTakeOverScreen);
   suspended_ = false;
+}
+
+void TerminalSession::useKittyImages() {
+  giveBack_ = kGiveBackScreenAfterImages;
+  if (!active_) return;
+  crashRestore_.reset();  // one arming at a time
+  crashRestore_.emplace(CrashRestoreTarget{outFd_, giveBack_, inFd_, modes_.original(),
+                                           heldStderr_.heldFd(), heldStderr_.originalFd()},
+                        endingSignals());
 }
 
 bool TerminalSession::write(std::string_view bytes) const {

@@ -25,6 +25,11 @@ inline constexpr std::string_view kTakeOverScreen = "\x1b[?1049h\x1b[?25l\x1b[?2
 // handler can write them too.
 inline constexpr std::string_view kGiveBackScreen =
     "\x1b[?2004l\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l";
+// The same, first deleting the kitty images on the screen (only the game's: it is the alternate
+// screen) with their data: only where kitty graphics are in use, since other terminals may show
+// the command's bytes.
+inline constexpr std::string_view kGiveBackScreenAfterImages =
+    "\x1b_Ga=d,d=A,q=2\x1b\\\x1b[?2004l\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l";
 
 class TerminalSession {
  public:
@@ -45,6 +50,9 @@ class TerminalSession {
   // everything again.
   void resume();
 
+  // From now on every way out (the crash path too) deletes the kitty image first.
+  void useKittyImages();
+
   // False when the terminal can no longer be written to (it hung up).
   bool write(std::string_view bytes) const;
   // The terminal's size; 80 x 24 when it reports none.
@@ -58,6 +66,7 @@ class TerminalSession {
   TtyModes modes_;
   HeldStandardError heldStderr_;
   std::optional<CrashRestore> crashRestore_;
+  std::string_view giveBack_ = kGiveBackScreen;
   bool active_ = false;
   bool suspended_ = false;
 };

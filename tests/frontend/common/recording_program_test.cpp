@@ -3,6 +3,7 @@
 // file that cannot be written is refused before anything opens.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,14 +30,14 @@ struct Result {
   std::string errors;
 };
 
-// A file of this test's own: CTest runs the tests of this file side by side.
+// A file of this test's own: CTest runs the tests of every build side by side.
 std::string tempPath(const std::string& name) {
-  return ::testing::TempDir() + "/" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + "/zr-" + std::to_string(getpid()) + "-" + test->name() + "-" + name;
 }
 
 Result runProgram(const std::vector<std::string>& args) {
-  const std::string outPath = tempPath("recording_program_out.txt");
+  const std::string outPath = tempPath("out.txt");
   test::ChildProcess child(ZR_PROGRAM_PATH, args, {{"DISPLAY", std::nullopt}}, outPath);
   Result result;
   result.status = child.wait().value_or(-1);
@@ -119,7 +120,7 @@ TEST(RecordingProgram, ADamagedRecordingIsRefusedWithOneLine) {
                  "zembo-race-recording 1 zembo-race 9\nwoke 9 1 1.000000\nwoke 3 1 2.000000\n"),
        ": line 3: is out of order"},
       {::testing::TempDir(), ": is a directory, not a recording"},
-      {::testing::TempDir() + "/no-such-recording.zrr", ": no such file"},
+      {tempPath("no-such-recording.zrr"), ": no such file"},
   };
   for (const Case& c : cases) {
     const Result r = runProgram({"--replay", c.path, "--check"});
@@ -132,7 +133,7 @@ TEST(RecordingProgram, ADamagedRecordingIsRefusedWithOneLine) {
 }
 
 TEST(RecordingProgram, ARecordingThatCannotBeWrittenIsRefusedBeforeAnythingOpens) {
-  const std::string path = ::testing::TempDir() + "/no-such-folder/run.zrr";
+  const std::string path = tempPath("no-such-folder") + "/run.zrr";
   // No terminal and no display: had the program gone on, it would have said so instead.
   const Result r = runProgram({"--terminal", "--record", path});
   EXPECT_EQ(r.status, 2);
