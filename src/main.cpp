@@ -12,6 +12,8 @@
 
 #include "frontend/common/front_end_choice.h"
 #include "frontend/common/options.h"
+#include "frontend/common/recorder.h"
+#include "frontend/common/replay_check.h"
 #include "frontend/common/text_output.h"
 #include "frontend/posix/exit_signals.h"
 #include "frontend/sdl/window.h"
@@ -36,8 +38,17 @@ bool environmentSet(const char* name) {
 }
 
 // The window's run, or nothing when it cannot be opened (the reason in `error`).
-std::optional<int> playInWindow(const zr::frontend::Options& options, std::string& error) {
+// What the run records or replays.
+struct RunJournals {
+  zr::frontend::Recorder* recorder = nullptr;
+  zr::frontend::Replay* replay = nullptr;
+};
+
+std::optional<int> playInWindow(const zr::frontend::Options& options, const RunJournals& journals,
+                                std::string& error) {
   zr::frontend::WindowFrontEnd window;
+  window.host().record(journals.recorder);
+  window.host().replay(journals.replay, options.speed);
   zr::frontend::ExitSignalWatcher signals(
       [&window](int signal) { window.requestQuit(128 + signal); });
   const bool opened = window.open({options.fullscreen, options.scale, options.verbose}, error);
@@ -67,15 +78,25 @@ std::optional<zr::frontend::terminal::CellKind> cellsChosen(zr::frontend::Option
   return std::nullopt;
 }
 
-int playInTerminal(const zr::frontend::Options& options) {
+int playInTerminal(const zr::frontend::Options& options, const RunJournals& journals) {
   // Over SSH the audio device is the far machine's.
   const bool openAudio = options.sound || !environmentSet("SSH_CONNECTION");
   return zr::frontend::terminal::playInTerminal(game,
                                                 {.openAudio = openAudio,
                                                  .verbose = options.verbose,
                                                  .cells = cellsChosen(options.graphics),
-                                                 .graphics = options.graphics},
+                                                 .graphics = options.graphics,
+                                                 .recorder = journals.recorder,
+                                                 .replay = journals.replay,
+                                                 .replaySpeed = options.speed},
                                                 std::cerr);
+}
+
+// The front end's status, or after a replay its line on standard output and its status.
+int statusOf(int frontEndStatus, const zr::frontend::Replay* replay) {
+  if (replay == nullptr || !replay->outcome()) return frontEndStatus;
+  std::cout << replay->outcome()->line << '\n' << std::flush;
+  return replay->outcome()->status();
 }
 
 }  // namespace
@@ -106,6 +127,38 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // A recording to replay is read first: a damaged one is refused before anything opens.
+  std::optional<zr::frontend::Replay> replay;
+  if (!options.replayPath.empty()) {
+    zr::frontend::recording::ReadResult read =
+        zr::frontend::recording::readRecordingFile(options.replayPath);
+    if (!read.recording) {
+      std::cerr << kProgram << ": " << options.replayPath << ": " << read.error << '\n';
+      return 2;
+    }
+    if (options.check) {
+      const zr::frontend::ReplayOutcome outcome =
+          zr::frontend::checkRecording(std::move(*read.recording), game, std::cerr);
+      std::cout << outcome.line << '\n' << std::flush;
+      return outcome.status();
+    }
+    replay.emplace(std::move(*read.recording));
+  }
+
+  // A recording that cannot be written is refused before anything opens.
+  zr::frontend::RecordingFile recordingFile;
+  std::optional<zr::frontend::Recorder> recorder;
+  if (!options.recordPath.empty()) {
+    std::string error;
+    if (!recordingFile.open(options.recordPath, ZR_VERSION, error)) {
+      std::cerr << kProgram << ": cannot write the recording " << options.recordPath << ": "
+                << error << '\n';
+      return 2;
+    }
+    recorder.emplace(recordingFile);
+  }
+  const RunJournals journals{recorder ? &*recorder : nullptr, replay ? &*replay : nullptr};
+
   const zr::frontend::Surroundings around{
       .display = environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY"),
       .inputIsTerminal = isatty(STDIN_FILENO) != 0,
@@ -118,7 +171,9 @@ int main(int argc, char** argv) {
   }
   if (start == Start::window || start == Start::windowElseTerminal) {
     std::string error;
-    if (const auto status = playInWindow(options, error)) return *status;
+    if (const auto status = playInWindow(options, journals, error)) {
+      return statusOf(*status, journals.replay);
+    }
     if (start == Start::window) {
       std::cerr << kProgram << ": no display available (" << error
                 << "); the game needs a window to play in\n";
@@ -127,5 +182,5 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": no window could be opened (" << error
               << "); playing in the terminal\n";
   }
-  return playInTerminal(options);
+  return statusOf(playInTerminal(options, journals), journals.replay);
 }

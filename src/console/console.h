@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "console/key_press.h"
 #include "console/number.h"
 #include "console/numbers.h"
+#include "console/run_journal.h"
 #include "console/screen_state.h"
 #include "console/sound.h"
 #include "console/text_console.h"
@@ -104,6 +106,16 @@ class Console {
   // still lasts pacing::kEmptyPollPause on average, and a key press still ends the sleep at once.
   void batchEmptyPolls(Micros batch);
 
+  // Front end, before the game starts and before any key is pressed: who records or replays this
+  // run (none: nullptr). From here on the console runs on the run's clock (run_journal.h).
+  void setJournal(RunJournal* journal);
+  // Game thread: where it stands among its operations (counted only while a journal listens).
+  RunPoint runPoint() const { return keys_.point; }
+  // Game thread: the run's clock while a journal listens (run_journal.h).
+  Micros runNow() const { return runNow_; }
+  // Any thread: the host's clock counted from when the journal began listening.
+  Micros hostTime() { return host_.now() - journalOrigin_; }
+
   // Writes the report of a usage error on a new line in attribute 7 and shows it.
   void reportUsageError(const UsageError& error);
 
@@ -114,8 +126,19 @@ class Console {
 
  private:
   // ---- shared (console.cpp) ----
+  // The time the console goes by: the host's, or the run's own clock while a journal listens.
+  Micros now() { return journal_ == nullptr ? host_.now() : runNow_; }
   // Shows the screen if it changed, then sleeps on the host until the deadline or a key press.
   void sleepUntil(Micros deadline);
+  // One sleep on the host, told to the journal when one listens.
+  void hostSleep(Micros deadline) {
+    if (journal_ == nullptr) {
+      host_.sleepUntil(deadline);
+    } else {
+      journaledSleep(deadline);
+    }
+  }
+  void journaledSleep(Micros deadline);
   // Sleeps until the deadline, running pending trap handlers whenever a key wakes the sleep.
   void sleepRunningTraps(Micros deadline);
   // The screen changed. While empty polls run ahead of the clock, the change is made at the time
@@ -127,10 +150,26 @@ class Console {
   }
   // The empty polls so far have lasted until now: what they had not slept yet is dropped.
   void forgiveEmptyPolls();
+  // The host's time of day; while a journal listens, carried on by the run's clock after the
+  // first two readings (see run_journal.h).
+  Micros timeOfDay();
 
   // ---- text console (text_console.cpp) ----
-  // Runs at most one pending trap handler; called between two operations, never inside one.
-  void runPendingTrap();
+  // Runs at most one pending trap handler; called between two operations, never inside one. The
+  // shortcut skips the lock, so a press could not be placed before or after it: a journal makes
+  // every look take the lock.
+  void runPendingTrap() {
+    if (journal_ == nullptr && !keys_.trapPending.load(std::memory_order_acquire)) return;
+    runPendingTrapLocked();
+  }
+  void runPendingTrapLocked();
+  // Game thread: locks the keys for a look at them, numbered while a journal listens (a replay
+  // hands over the presses due first).
+  std::unique_lock<std::mutex> lookAtKeys() {
+    if (journal_ != nullptr) return numberedLook();
+    return std::unique_lock(keys_.mutex);
+  }
+  std::unique_lock<std::mutex> numberedLook();
   // Writes one character at the cursor; `moreFollow`: more characters of the same item follow.
   void putCharacter(std::uint8_t character, bool moreFollow);
   // Stores a character in a cell with the current attribute (graphics mode: draws its glyph).
@@ -168,6 +207,15 @@ class Console {
   GraphicsState graphics_;
   SoundState sound_;
   RandomState random_;
+  RunJournal* journal_ = nullptr;
+  Micros journalOrigin_ = 0;  // the host's time when the journal began listening
+  Micros runNow_ = 0;         // the run's clock (game thread)
+  // The time of day a journal's run sees: the last start-up reading and the run's clock then.
+  struct JournalDay {
+    int readings = 0;
+    Micros reading = 0;
+    Micros readAt = 0;
+  } journalDay_;
 };
 
 }  // namespace zr

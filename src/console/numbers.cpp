@@ -330,11 +330,11 @@ std::string clockTextAt(Micros timeOfDay) {
 // ---- Console: clock and random numbers ----
 
 Number Console::clockSeconds() {
-  return clockSecondsAt(host_.timeOfDay());
+  return clockSecondsAt(timeOfDay());
 }
 
 std::string Console::clockText() {
-  return clockTextAt(host_.timeOfDay());
+  return clockTextAt(timeOfDay());
 }
 
 double Console::random() {
@@ -366,7 +366,7 @@ void Console::waitUntilClock(Number start, Number seconds) {
   // The clock falls back to 0 at midnight; the wait goes on counting ticks into the next day, on a
   // timeline of the time of day that keeps growing past midnight.
   constexpr Micros kHalfDay = kMicrosPerDay / 2;
-  Micros last = host_.timeOfDay();
+  Micros last = timeOfDay();
   Micros dayOffset = 0;
   // A start more than half a day ahead of the reading was read before a midnight that has passed
   // since.
@@ -374,13 +374,13 @@ void Console::waitUntilClock(Number start, Number seconds) {
     dayOffset = kMicrosPerDay;
   }
   for (;;) {
-    const Micros timeOfDay = host_.timeOfDay();
+    const Micros timeOfDay = this->timeOfDay();
     if (timeOfDay < last - kHalfDay) dayOffset += kMicrosPerDay;  // midnight passed
     last = timeOfDay;
     const Micros extended = timeOfDay + dayOffset;
     // Read again after every sleep: the time of day and the monotonic clock may drift apart.
     if (clockTicksAt(extended) >= targetTick) return;
-    sleepRunningTraps(host_.now() + (clockTickStart(targetTick) - extended));
+    sleepRunningTraps(now() + (clockTickStart(targetTick) - extended));
   }
 }
 

@@ -27,11 +27,25 @@ std::int64_t SoundState::playerTick() const {
 
 namespace {
 
-// Clock drive: brings the player up to the host's time.
-void followClock(SoundState& sound, Host& host) {
+// Clock drive: brings the player up to the time `now`.
+void followClock(SoundState& sound, Micros now) {
   if (sound.deviceDrives) return;
-  const std::int64_t target = sound::ticksAt(host.now()) + sound.clockOffset;
+  const std::int64_t target = sound::ticksAt(now) + sound.clockOffset;
   if (target > sound.player.now()) sound.player.advance(target - sound.player.now());
+}
+
+// The player that follows the clock, brought up to `now`: the speaker's own unless the device
+// drives it; then, while a journal listens, its shadow (the waits of a recorded or replayed run go
+// by the run's clock, not by the device); otherwise none.
+NotePlayer* clockDriven(SoundState& sound, Micros now, bool journaled) {
+  if (!sound.deviceDrives) {
+    followClock(sound, now);
+    return &sound.player;
+  }
+  if (!journaled) return nullptr;
+  const std::int64_t target = sound::ticksAt(now) + sound.clockOffset;
+  if (target > sound.shadow.now()) sound.shadow.advance(target - sound.shadow.now());
+  return &sound.shadow;
 }
 
 std::int64_t ticksToWaitEnd(const NotePlayer& player, SoundState::Wait until) {
@@ -59,11 +73,21 @@ constexpr Note kBeepNote{1492, 144, 0};
 
 void Console::queueNote(const Note& note) {
   waitForPlayer(SoundState::Wait::room);
-  std::lock_guard lock(sound_.mutex);
-  followClock(sound_, host_);
+  std::unique_lock lock(sound_.mutex);
+  if (clockDriven(sound_, now(), journal_ != nullptr) == &sound_.shadow) {
+    sound_.shadow.add(note);
+    // The device may play a little behind the run's clock: its queue has room soon. This wait is
+    // the host's alone; the run's clock does not move.
+    while (sound_.player.full()) {
+      lock.unlock();
+      host_.sleepUntil(host_.now() + kDeviceRecheck);
+      lock.lock();
+    }
+  }
   // Only the game's thread adds notes, so the room found above is still there.
   if (!sound_.player.playing()) sound_.tickFraction = 0;  // the note starts on a whole tick
   sound_.player.add(note);
+  if (journal_ != nullptr) journal_->noteQueued(note);
 }
 
 void Console::waitForPlayer(SoundState::Wait until) {
@@ -79,14 +103,14 @@ void Console::waitForPlayer(SoundState::Wait until) {
     Micros deadline = 0;
     {
       std::lock_guard lock(sound_.mutex);
-      followClock(sound_, host_);
-      const std::int64_t ticks = ticksToWaitEnd(sound_.player, until);
+      const NotePlayer* clock = clockDriven(sound_, now(), journal_ != nullptr);
+      const std::int64_t ticks = ticksToWaitEnd(clock != nullptr ? *clock : sound_.player, until);
       if (ticks == 0) return;
-      if (sound_.deviceDrives) {
+      if (clock == nullptr) {
         sound_.waiter = until;
-        deadline = host_.now() + std::min(sound::tickStart(ticks), kDeviceRecheck);
+        deadline = now() + std::min(sound::tickStart(ticks), kDeviceRecheck);
       } else {
-        deadline = sound::tickStart(sound_.player.now() - sound_.clockOffset + ticks);
+        deadline = sound::tickStart(clock->now() - sound_.clockOffset + ticks);
       }
     }
     sleepUntil(deadline);
@@ -97,10 +121,9 @@ void Console::waitClockTicks(int changes) {
   // The count changes on the tick boundaries of the time of day; they are counted on the host's
   // monotonic time, so neither midnight nor a step of the wall clock (summer time ending, a clock
   // correction) stretches or cuts the wait.
-  const Micros timeOfDay = host_.timeOfDay();
-  const Micros deadline =
-      host_.now() + (clockTickStart(clockTicksAt(timeOfDay) + changes) - timeOfDay);
-  while (host_.now() < deadline) sleepUntil(deadline);
+  const Micros timeOfDay = this->timeOfDay();
+  const Micros deadline = now() + (clockTickStart(clockTicksAt(timeOfDay) + changes) - timeOfDay);
+  while (now() < deadline) sleepUntil(deadline);
 }
 
 // ---- Console: the operations ----
@@ -118,7 +141,7 @@ void Console::tone(Number frequency, Number duration) {
   }
   if (duration == 0) {
     std::lock_guard lock(sound_.mutex);
-    followClock(sound_, host_);
+    if (clockDriven(sound_, now(), journal_ != nullptr) == &sound_.shadow) sound_.shadow.stop();
     sound_.player.stop();
     return;
   }
@@ -147,10 +170,11 @@ void Console::useAudioDevice(bool deviceDrivesSpeaker) {
   std::lock_guard lock(sound_.mutex);
   if (deviceDrivesSpeaker == sound_.deviceDrives) return;
   if (deviceDrivesSpeaker) {
-    followClock(sound_, host_);
+    followClock(sound_, now());
     sound_.tickFraction = 0;
+    sound_.shadow = sound_.player;
   } else {
-    sound_.clockOffset = sound_.player.now() - sound::ticksAt(host_.now());
+    sound_.clockOffset = sound_.player.now() - sound::ticksAt(now());
   }
   sound_.deviceDrives = deviceDrivesSpeaker;
 }

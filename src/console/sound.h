@@ -29,6 +29,9 @@ struct SoundState {
   std::int64_t tickFraction = 0;
   int fractionRate = 0;
   Wait waiter = Wait::nothing;
+  // While a journal listens with the device driving: the same notes as the clock would play them on
+  // the run's clock, which the game's waits follow (game thread).
+  NotePlayer shadow;
 
   MusicSettings music;      // game thread only
   SquareRenderer renderer;  // audio thread only

@@ -81,7 +81,7 @@ void Console::bindKey(Number key, std::string_view text) {
   }
   if (n >= kFirstTrapKey && n <= kLastTrapKey) {
     if (text.size() != 2) usageError("bindKey");
-    const std::lock_guard lock(keys_.mutex);
+    const auto lock = lookAtKeys();
     keys_.trapKeys[static_cast<std::size_t>(n)] = TrapKeyDefinition{
         true, reducedShift(static_cast<std::uint8_t>(text[0])), static_cast<std::uint8_t>(text[1])};
     return;
@@ -98,13 +98,16 @@ void Console::onKeyTrap(Number key, std::function<void()> handler) {
 void Console::enableKeyTrap(Number key) {
   runPendingTrap();
   const int n = wholeIn(key, 1, 31, "enableKeyTrap");
-  const std::lock_guard lock(keys_.mutex);
+  const auto lock = lookAtKeys();
   keys_.traps[static_cast<std::size_t>(n)].enabled = true;
 }
 
 void Console::pressKey(KeyPress press) {
   {
     const std::lock_guard lock(keys_.mutex);
+    if (journal_ != nullptr) {
+      journal_->pressed(std::span(&press, 1), false, keys_.point, hostTime());
+    }
     offerPress(press);
   }
   host_.wake();
@@ -113,6 +116,9 @@ void Console::pressKey(KeyPress press) {
 void Console::pasteKeys(const std::vector<KeyPress>& presses) {
   {
     const std::lock_guard lock(keys_.mutex);
+    if (journal_ != nullptr) {
+      journal_->pressed(presses, true, keys_.point, hostTime());
+    }
     for (const KeyPress& press : presses) {
       if (!keys_.pasted.empty()) {
         keys_.pasted.push_back(press);  // behind the paste's keys already waiting for room
@@ -155,21 +161,28 @@ bool Console::offerPress(KeyPress press) {
 }
 
 void Console::startTypedLine() {
-  const std::lock_guard lock(keys_.mutex);
+  const auto lock = lookAtKeys();
   keys_.typingLine = true;
 }
 
 void Console::endTypedLine() {
-  const std::lock_guard lock(keys_.mutex);
+  const auto lock = lookAtKeys();
   keys_.typingLine = false;
   keys_.pasted.clear();
 }
 
-void Console::runPendingTrap() {
-  if (!keys_.trapPending.load(std::memory_order_acquire)) return;
+std::unique_lock<std::mutex> Console::numberedLook() {
+  journal_->looking(keys_.point.looks + 1);
+  std::unique_lock lock(keys_.mutex);
+  ++keys_.point.looks;
+  keys_.point.sleeps = 0;
+  return lock;
+}
+
+void Console::runPendingTrapLocked() {
   KeyTrap* trap = nullptr;
   {
-    const std::lock_guard lock(keys_.mutex);
+    const auto lock = lookAtKeys();
     for (const int key : kTrapOrder) {
       KeyTrap& t = keys_.traps[static_cast<std::size_t>(key)];
       if (t.enabled && t.pending && !t.running && t.handler) {
@@ -209,7 +222,7 @@ bool Console::keyWaiting() {
 }
 
 std::optional<TakenKey> Console::takeKey() {
-  const std::lock_guard lock(keys_.mutex);
+  const auto lock = lookAtKeys();
   if (!keys_.expansion.empty()) {
     const auto character = static_cast<std::uint8_t>(keys_.expansion.front());
     keys_.expansion.erase(0, 1);
@@ -218,6 +231,7 @@ std::optional<TakenKey> Console::takeKey() {
   if (keys_.queue.empty()) return std::nullopt;
   const KeyPress press = keys_.queue.front();
   keys_.queue.pop_front();
+  if (journal_ != nullptr) journal_->keyTaken(press, keys_.point.looks, screen_, hostTime());
   // A paste's keys arrive as the line makes room for them (trapped, like any press, on arrival).
   while (!keys_.pasted.empty() && keys_.queue.size() < KeyboardState::kKeyQueueCapacity) {
     offerPress(keys_.pasted.front());
@@ -238,7 +252,7 @@ std::string Console::readKey() {
   if (!key) {
     // Nothing typed: a short pause so that polling loops sleep instead of spinning, paid in
     // batches.
-    const Micros now = host_.now();
+    const Micros now = this->now();
     keys_.emptyPollsPaidUntil = std::max(keys_.emptyPollsPaidUntil, now) + pacing::kEmptyPollPause;
     if (keys_.emptyPollsPaidUntil - now >= keys_.emptyPollBatch) {
       const PollingForKey polling(host_);

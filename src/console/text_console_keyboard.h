@@ -15,6 +15,7 @@
 #include "console/host.h"
 #include "console/key_press.h"
 #include "console/pacing.h"
+#include "console/run_journal.h"
 
 namespace zr {
 
@@ -68,6 +69,9 @@ struct KeyboardState {
   std::array<TrapKeyDefinition, kKeyCount> trapKeys;  // keys 15-29
   std::array<KeyTrap, kKeyCount> traps;               // keys 1-31
   std::atomic<bool> trapPending{false};  // some trap is pending: lets the common case skip the lock
+  // Where the game's thread stands, counted only while a journal listens (written by the game's
+  // thread under mutex, read by pressKey under it).
+  RunPoint point;
 
   std::array<std::string, kKeyCount> functionKeyText;  // keys 1-10, 30, 31
   std::string expansion;  // rest of a function key's text being delivered

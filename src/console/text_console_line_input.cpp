@@ -55,7 +55,7 @@ std::string Console::inputLine(std::optional<std::string_view> prompt) {
     const std::optional<TakenKey> key = takeKey();
     if (!key) {
       // Trapped keys stay pending until the line is done.
-      sleepUntil(host_.now() + kInputWait);
+      sleepUntil(now() + kInputWait);
       continue;
     }
     const KeyPress& press = key->press;

@@ -28,6 +28,10 @@ Micros realTimeOfDay() {
 }  // namespace
 
 RealClock::RealClock(double rate) {
+  setRate(rate);
+}
+
+void RealClock::setRate(double rate) {
   scale_.rate = rate;
   if (rate != 1) {
     scale_.realOrigin = scale_.programOrigin = steadyNow();

@@ -20,6 +20,8 @@ class RealClock {
   explicit RealClock(double rate = programClockRate());
 
   double rate() const { return scale_.rate; }
+  // Before anyone reads the clock: runs it at `rate` times real time from now on.
+  void setRate(double rate);
   Micros now() const;
   Micros timeOfDay() const;
   // Sleeps until the deadline, a wake() or an exit request; throws ProgramExit once exit is

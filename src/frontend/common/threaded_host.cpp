@@ -9,6 +9,20 @@ ThreadedHost::~ThreadedHost() {
   stop();
 }
 
+void ThreadedHost::replay(Replay* replay, int speed) {
+  replay_ = replay;
+  if (replay_ != nullptr) clock_.setRate(programClockRate() * speed);
+}
+
+Micros ThreadedHost::timeOfDay() {
+  return replay_ != nullptr ? replay_->timeOfDay() : clock_.timeOfDay();
+}
+
+void ThreadedHost::sleepUntil(Micros deadline) {
+  if (replay_ != nullptr && replay_->stopsHere()) throw ProgramExit{};
+  clock_.sleepUntil(deadline);
+}
+
 void ThreadedHost::present(const ScreenState& screen) {
   {
     std::lock_guard lock(mutex_);
@@ -22,18 +36,36 @@ void ThreadedHost::present(const ScreenState& screen) {
 void ThreadedHost::start(Console& console, Program program, std::ostream& errors,
                          std::function<void(ProgramEnd)> ended) {
   console_ = &console;
-  program_ =
-      std::thread([&console, &errors, program = std::move(program), ended = std::move(ended)] {
+  if (recorder_ != nullptr) console.setJournal(recorder_);
+  if (replay_ != nullptr) {
+    replay_->attach(console);
+    console.setJournal(replay_);
+  }
+  program_ = std::thread(
+      [this, &console, &errors, program = std::move(program), ended = std::move(ended)] {
         const ProgramEnd end = runProgramGuarded(console, program, errors);
+        if (recorder_ != nullptr) recorder_->finish(recording::endKindOf(end), console);
+        if (replay_ != nullptr) {
+          if (exitRequested()) replay_->requestStop();  // the window closed, a signal
+          replay_->finish(recording::endKindOf(end));
+        }
         if (ended) ended(end);
       });
 }
 
 void ThreadedHost::press(KeyPress press) {
+  if (replay_ != nullptr) {
+    if (press.scanCode == scan::escape) {
+      replay_->requestStop();
+      wake();
+    }
+    return;
+  }
   if (console_ != nullptr) console_->pressKey(press);
 }
 
 void ThreadedHost::paste(const std::vector<KeyPress>& presses) {
+  if (replay_ != nullptr) return;
   if (console_ != nullptr) console_->pasteKeys(presses);
 }
 

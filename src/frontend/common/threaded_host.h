@@ -17,6 +17,8 @@
 #include "console/screen_state.h"
 #include "frontend/common/program_run.h"
 #include "frontend/common/real_clock.h"
+#include "frontend/common/recorder.h"
+#include "frontend/common/replay.h"
 
 namespace zr::frontend {
 
@@ -31,11 +33,18 @@ class ThreadedHost : public Host {
 
   double clockRate() const { return clock_.rate(); }  // 1 but in tests on a faster clock
   Micros now() override { return clock_.now(); }
-  Micros timeOfDay() override { return clock_.timeOfDay(); }
-  void sleepUntil(Micros deadline) override { clock_.sleepUntil(deadline); }
+  Micros timeOfDay() override;
+  void sleepUntil(Micros deadline) override;
   void wake() override { clock_.wake(); }
   // Copies the screen if it differs from the last one published.
   void present(const ScreenState& screen) override;
+
+  // Before start: the run is recorded by `recorder` (nullptr: not recorded).
+  void record(Recorder* recorder) { recorder_ = recorder; }
+  // Before anything reads the clock: the run plays `replay` back on a clock `speed` times faster
+  // (every wait, blink and race step; the front ends open no audio device then). Keys typed
+  // meanwhile do not reach the program; Esc stops the replay.
+  void replay(Replay* replay, int speed);
 
   // Runs the program on a thread of its own, on `console` (which must run on this host), guarded by
   // runProgramGuarded with `errors`; `ended` is called on that thread with how the program ended.
@@ -67,6 +76,8 @@ class ThreadedHost : public Host {
   ScreenState latest_;
   bool changed_ = false;
   Console* console_ = nullptr;  // set before the program's thread starts
+  Recorder* recorder_ = nullptr;
+  Replay* replay_ = nullptr;
   std::thread program_;
 };
 

@@ -153,6 +153,7 @@ class Loop {
 };
 
 int Loop::run(const Program& program, const TerminalOptions& options, std::ostream& messages) {
+  host_.replay(options.replay, options.replaySpeed);
   size_ = session_.size();
   holdWhileTooSmall();
   Console console(host_);
@@ -170,6 +171,7 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   }
   if (!openAudio) console.useAudioDevice(false);
   audio.start();
+  host_.record(options.recorder);
   host_.start(console, program, messages, [this](ProgramEnd end) {
     programEnd_ = static_cast<int>(end);
     wake_.notify();

@@ -12,6 +12,8 @@
 
 #include "frontend/common/options.h"
 #include "frontend/common/program_run.h"
+#include "frontend/common/recorder.h"
+#include "frontend/common/replay.h"
 #include "frontend/terminal/mosaic_characters.h"
 
 namespace zr::frontend::terminal {
@@ -24,6 +26,9 @@ struct TerminalOptions {
   std::optional<CellKind> cells;
   // How the graphics screen is drawn: automatic asks the terminal whether it shows images.
   Options::Graphics graphics = Options::Graphics::automatic;
+  Recorder* recorder = nullptr;  // records the run when given
+  Replay* replay = nullptr;      // plays a recording back when given, `replaySpeed` times faster
+  int replaySpeed = 1;
 };
 
 // Plays the program and returns the exit status: 0 when it ended (Esc at the menu), 1 after a usage
