@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,8 @@ class ScriptedPage : public frontend::Page {
   void toggleFullscreen() override { ++fullscreenToggles; }
   void setAudioFlowing(bool flowing) override { audioFlowing.emplace_back(now_, flowing); }
   void showTouchKeys(frontend::TouchKeySet set) override { touchKeys.emplace_back(now_, set); }
+  void showReplaying(bool replaying) override { replayings.emplace_back(now_, replaying); }
+  void showReplayLine(std::string_view line) override { replayLines.emplace_back(line); }
 
   frontend::CanvasSize size{800, 600};
   Micros limit = Micros{600} * 1'000'000;
@@ -70,6 +74,8 @@ class ScriptedPage : public frontend::Page {
   int fullscreenToggles = 0;
   std::vector<std::pair<Micros, bool>> audioFlowing;  // when the output was turned on or off
   std::vector<std::pair<Micros, frontend::TouchKeySet>> touchKeys;  // when each set was asked for
+  std::vector<std::pair<Micros, bool>> replayings;                  // when a replay began or ended
+  std::vector<std::string> replayLines;
 
  private:
   Micros now_ = 0;
