@@ -291,6 +291,10 @@ ReadResult parseRecording(std::string_view text) {
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited on another system
     if (lineNumber == 1) {
+      if (!whole && (kFormatName.starts_with(line) || line.starts_with(kFormatName))) {
+        result.error = "cut off in its first line";
+        return result;
+      }
       try {
         Words words(line);
         if (words.next("name of the format") != kFormatName) {
@@ -308,7 +312,7 @@ ReadResult parseRecording(std::string_view text) {
         recording.programVersion = std::string(words.next("program's version"));
         if (!words.done()) throw LineError{"has more after the program's version"};
       } catch (const LineError& error) {
-        result.error = whole ? lineError(1, error.what) : "cut off in its first line";
+        result.error = lineError(1, error.what);
         return result;
       }
       continue;
