@@ -97,8 +97,8 @@ if(ZR_BUILD_TESTS)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${zr_node_run})
 
   # The number texts, the text and graphics screens, the note player and renderer, whole games in
-  # virtual time (the soak included), the run rules, the page's host, canvas, keys and touch keys:
-  # one program, one run.
+  # virtual time (the soak included), the run rules, the page's host, canvas, keys and touch keys,
+  # its recordings and their replays: one program, one run.
   set(ZR_WEB_TESTS
     tests/console/numbers_test.cpp tests/console/cp437_test.cpp tests/console/clock_test.cpp
     tests/console/text_console_test.cpp tests/console/graphics_test.cpp
@@ -110,7 +110,8 @@ if(ZR_BUILD_TESTS)
     tests/frontend/common/run_rules_test.cpp
     tests/frontend/web/dom_keys_test.cpp tests/frontend/web/web_host_test.cpp
     tests/frontend/web/page_canvas_test.cpp
-    tests/console/key_poll_test.cpp tests/frontend/web/touch_keys_test.cpp)
+    tests/console/key_poll_test.cpp tests/frontend/web/touch_keys_test.cpp
+    tests/frontend/web/page_recording_test.cpp)
   add_executable(test_web_suite ${ZR_WEB_TESTS})
   target_link_libraries(test_web_suite PRIVATE zr_game zr_frontend_web zr_test_support zr_soak
     zr_test_scripted_page GTest::gtest_main zr_warnings)

@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   return zr::frontend::checkRecording(
-      argv[1], [](zr::Console& console) { zr::game::runProgram(console); }, "zembo-race",
-      std::cout, std::cerr);
+      argv[1], [](zr::Console& console) { zr::game::runProgram(console); }, "zembo-race", std::cout,
+      std::cerr);
 }
