@@ -33,6 +33,8 @@ ProgramEnd WebFrontEnd::runOnce(const Program& program, std::ostream& errors) {
   console.useAudioDevice(audioRunning_ && audioFlowing_);
   console.batchEmptyPolls(kEmptyPollBatch);
   host_.beginRun();
+  // The line of the last replay, or of a refused recording, was about the run before.
+  showReplayLine("");
   std::optional<Replay> replay;
   recorder_.reset();
   recordingText_.reset();
@@ -43,7 +45,6 @@ ProgramEnd WebFrontEnd::runOnce(const Program& program, std::ostream& errors) {
     console.setJournal(&*replay);
     host_.replay(&*replay);
     replay_ = &*replay;
-    page_.showReplayLine("");
     page_.showReplaying(true);
   } else {
     recordingText_ = std::make_unique<RecordingText>(programVersion_);
@@ -56,7 +57,7 @@ ProgramEnd WebFrontEnd::runOnce(const Program& program, std::ostream& errors) {
   const ProgramEnd end = runProgramGuarded(console, program, errors);
   if (recorder_) recorder_->finish(recording::endKindOf(end), console);
   if (replay) {
-    page_.showReplayLine(replay->finish(recording::endKindOf(end)).line);
+    showReplayLine(replay->finish(recording::endKindOf(end)).line);
     page_.showReplaying(false);
     host_.replay(nullptr);
     replay_ = nullptr;
@@ -64,6 +65,12 @@ ProgramEnd WebFrontEnd::runOnce(const Program& program, std::ostream& errors) {
   console_ = nullptr;
   rules_.programEnded(end);
   return end;
+}
+
+void WebFrontEnd::showReplayLine(const std::string& line) {
+  if (line == replayLine_) return;
+  replayLine_ = line;
+  page_.showReplayLine(line);
 }
 
 std::string WebFrontEnd::recording() {
@@ -78,7 +85,7 @@ std::string WebFrontEnd::recording() {
 void WebFrontEnd::replay(std::string_view name, std::string_view text) {
   recording::ReadResult read = recording::parseRecording(text);
   if (!read.recording) {
-    page_.showReplayLine("zembo-race: " + std::string(name) + ": " + read.error);
+    showReplayLine("zembo-race: " + std::string(name) + ": " + read.error);
     return;
   }
   nextReplay_ = std::move(*read.recording);

@@ -88,6 +88,8 @@ class WebFrontEnd {
   // One run of the program: recorded, or replaying the recording given.
   ProgramEnd runOnce(const Program& program, std::ostream& errors);
   void deliver(const KeyPress& press);
+  // Tells the page the replay's line when it changes.
+  void showReplayLine(const std::string& line);
   // Before every sleep: a resting audio output asks for samples again once a note comes.
   void followSpeaker();
   void setFlowing(bool flowing);
@@ -110,6 +112,7 @@ class WebFrontEnd {
   std::unique_ptr<Recorder> recorder_;
   std::optional<recording::Recording> nextReplay_;  // given, for the next run
   Replay* replay_ = nullptr;                        // while a run replays
+  std::string replayLine_;                          // as the page shows it
 };
 
 }  // namespace zr::frontend
