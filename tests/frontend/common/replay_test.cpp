@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "frontend/common/recorder.h"
 #include "frontend/common/replay_check.h"
+#include "frontend/common/threaded_host.h"
 #include "frontend/headless/headless_host.h"
 #include "game/main_loop.h"
 #include "support/keys.h"
@@ -131,6 +137,54 @@ TEST(Replay, ARecordingWithoutItsEndEventIsCutOff) {
   const std::size_t end = text.rfind("end ");
   const ReplayOutcome outcome = check(text.substr(0, end));
   EXPECT_EQ(outcome.result, ReplayOutcome::Result::cutOff) << outcome.line;
+}
+
+// The real clock and keys from another thread at any moment (polls, waits, a race, a typed line,
+// trapped Ctrl+Breaks, pastes), then the run ended from outside: the replay must still verify, as
+// the console places every press among its own operations and runs on the run's clock. The keys
+// play a game of one player, round after round, with other keys thrown in.
+TEST(Replay, ARunOnTheRealClockWithPressesAtAnyMomentReplaysExactly) {
+  const std::vector<KeyPress> start = {character(' '), testing::keys::f(2),
+                                       character('1'), testing::keys::enter,
+                                       character('A'), testing::keys::enter};
+  const std::vector<KeyPress> round = {character('3'), testing::keys::enter, character('1'),
+                                       character('0'), testing::keys::enter, character(' ')};
+  const KeyPress noise[] = {testing::keys::ctrlBreak, testing::keys::ctrlBreak, character('s')};
+  for (const unsigned seed : {1U, 2U, 3U}) {
+#ifdef ZR_TEST_CLOCK_RATE_FROM_ENVIRONMENT
+    ASSERT_EQ(setenv("ZR_TEST_CLOCK_RATE", "20", 1), 0);  // half a minute of the game in 1.5 s
+#endif
+    RecordingText text("test");
+    Recorder recorder(text);
+    {
+      ThreadedHost host([] {});
+      unsetenv("ZR_TEST_CLOCK_RATE");
+      Console console(host);
+      host.record(&recorder);
+      std::atomic<bool> ended{false};
+      host.start(console, game, std::cerr, [&](ProgramEnd) { ended = true; });
+      std::mt19937 random(seed);
+      std::size_t next = 0;
+      const auto began = std::chrono::steady_clock::now();
+      while (!ended && std::chrono::steady_clock::now() - began < std::chrono::milliseconds(1500)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30'000));
+        if (random() % 8 == 0) {
+          host.press(noise[random() % std::size(noise)]);
+        } else if (random() % 20 == 0) {
+          host.paste({character('4'), character('2'), testing::keys::enter});
+        } else {
+          host.press(next < start.size() ? start[next]
+                                         : round[(next - start.size()) % round.size()]);
+          ++next;
+        }
+      }
+      host.stop();
+    }
+    const ReplayOutcome outcome = check(text.text());
+    EXPECT_EQ(outcome.result, ReplayOutcome::Result::verified)
+        << "seed " << seed << ": " << outcome.line << "\n"
+        << text.text();
+  }
 }
 
 }  // namespace
