@@ -1,7 +1,7 @@
 #pragma once
 // A page in virtual time for the web front end's tests: waits move the clock, scripted browser
 // events (key presses, resizes, audio) fire during them at their times, and what the page was
-// asked to show is kept: the canvas's pixels, the bands drawn, the notices.
+// asked to show is kept: the canvas's pixels, the bands drawn, the notices, the replays' lines.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontend/web/page.h"
+#include "frontend/web/web_front_end.h"
 
 namespace zr::testing {
 
@@ -82,5 +83,21 @@ class ScriptedPage : public frontend::Page {
   bool ended_ = false;
   std::multimap<Micros, std::function<void()>> events_;
 };
+
+// A key as the browser reports it, with no modifier held.
+inline frontend::DomKey dom(std::string_view code, std::string_view key) {
+  frontend::DomKey k;
+  k.code = code;
+  k.key = key;
+  return k;
+}
+
+// Presses a key the way the page's handlers do: down, then up. True when the browser is kept from
+// acting on it.
+inline bool press(frontend::WebFrontEnd& frontEnd, std::string_view code, std::string_view key) {
+  const bool kept = frontEnd.keyDown(dom(code, key));
+  frontEnd.keyUp(dom(code, key));
+  return kept;
+}
 
 }  // namespace zr::testing

@@ -20,19 +20,8 @@
 namespace zr::frontend {
 namespace {
 
+using testing::press;
 using testing::ScriptedPage;
-
-DomKey dom(std::string_view code, std::string_view key) {
-  DomKey k;
-  k.code = code;
-  k.key = key;
-  return k;
-}
-
-void press(WebFrontEnd& frontEnd, std::string_view code, std::string_view key) {
-  frontEnd.keyDown(dom(code, key));
-  frontEnd.keyUp(dom(code, key));
-}
 
 // Seeds from the clock as the game does (two readings), then polls the keys drawing a random
 // number at each poll, as the title does; at each key shows the key and the last number drawn,
@@ -82,29 +71,36 @@ struct PageRecordingTest : ::testing::Test {
   std::ostringstream errors;
 };
 
-TEST_F(PageRecordingTest, ARunOnThePageVerifiesAsReplayCheckReplaysIt) {
-  EXPECT_EQ(frontEnd.recording(), "");  // no run yet
-  playKeys(page, frontEnd, 0);
-  EXPECT_EQ(frontEnd.run(drawsAtEachKey, errors, 1), ProgramEnd::finished);
-  const std::string text = frontEnd.recording();
-  EXPECT_TRUE(startsWith(text, "zembo-race-recording 1 zembo-race 9.9\n")) << text;
-  // The page sleeps off its empty polls in batches of its own, which the replay takes up.
-  EXPECT_NE(text.find("\npolls 0.250000\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nend finished "), std::string::npos) << text;
-  const ReplayOutcome outcome = checked(text, drawsAtEachKey);
-  EXPECT_EQ(outcome.result, ReplayOutcome::Result::verified) << outcome.line << "\n" << text;
-  EXPECT_TRUE(startsWith(outcome.line, "verified: 4 key presses")) << outcome.line;
+TEST_F(PageRecordingTest, NoRecordingBeforeTheFirstRun) {
+  EXPECT_EQ(frontEnd.recording(), "");
 }
 
-TEST_F(PageRecordingTest, ARecordingSavedWhileItsRunGoesOnEndsThereAndVerifies) {
-  playKeys(page, frontEnd, 0);
-  std::string saved;
-  page.at(3'000'000, [&] { saved = frontEnd.recording(); });  // in the wait after b and c
-  frontEnd.run(drawsAtEachKey, errors, 1);
-  EXPECT_NE(saved.find("\nend ended "), std::string::npos) << saved;
-  const ReplayOutcome outcome = checked(saved, drawsAtEachKey);
-  EXPECT_EQ(outcome.result, ReplayOutcome::Result::verified) << outcome.line << "\n" << saved;
-  EXPECT_TRUE(startsWith(outcome.line, "verified: 3 key presses")) << outcome.line;
+// Saved once the run has ended, or while it goes on (in the wait after b and c): the recording
+// ends there and verifies as --replay --check replays it.
+TEST(PageRecording, ARunOnThePageVerifiesAsReplayCheckReplaysIt) {
+  struct Case {
+    Micros savedAt;  // 0: once the run has ended
+    std::string_view end;
+    std::string_view verified;
+  };
+  for (const Case& c : {Case{0, "\nend finished ", "verified: 4 key presses"},
+                        Case{3'000'000, "\nend ended ", "verified: 3 key presses"}}) {
+    ScriptedPage page;
+    WebFrontEnd frontEnd{page, "9.9"};
+    std::ostringstream errors;
+    playKeys(page, frontEnd, 0);
+    std::string text;
+    if (c.savedAt != 0) page.at(c.savedAt, [&] { text = frontEnd.recording(); });
+    EXPECT_EQ(frontEnd.run(drawsAtEachKey, errors, 1), ProgramEnd::finished);
+    if (c.savedAt == 0) text = frontEnd.recording();
+    EXPECT_TRUE(startsWith(text, "zembo-race-recording 1 zembo-race 9.9\n")) << text;
+    // The page sleeps off its empty polls in batches of its own, which the replay takes up.
+    EXPECT_NE(text.find("\npolls 0.250000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.end), std::string::npos) << text;
+    const ReplayOutcome outcome = checked(text, drawsAtEachKey);
+    EXPECT_EQ(outcome.result, ReplayOutcome::Result::verified) << outcome.line << "\n" << text;
+    EXPECT_TRUE(startsWith(outcome.line, c.verified)) << outcome.line;
+  }
 }
 
 TEST_F(PageRecordingTest, ARecordingGivenToThePageReplaysAtItsPaceWithoutTheKeysTypedMeanwhile) {

@@ -663,7 +663,7 @@ PARTS = {
     'around': lambda chrome, check, url, page_dir, shot: around_the_game(chrome, check, url, shot),
     'installable': installable,
     'recording': lambda chrome, check, url, page_dir, shot: recording_page.run(
-        chrome, check, url, wait_first_picture, shot),
+        chrome, check, url, shot, wait_first_picture, wait_text),
 }
 
 

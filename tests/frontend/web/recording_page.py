@@ -16,19 +16,6 @@ import time
 RECORDING_NAME = re.compile(r'^zembo-race-\d{4}-\d\d-\d\d-\d{4}\.zrr$')
 
 
-def wait_text(chrome, text, timeout=20):
-    """Waits until the canvas shows `text`; returns the frame."""
-    deadline = time.monotonic() + timeout
-    frame = None
-    while time.monotonic() < deadline:
-        frame = chrome.frame()
-        if frame is not None and text in frame.text():
-            return frame
-        time.sleep(0.1)
-    shown = frame.text() if frame else '(no picture)'
-    raise AssertionError('the canvas never showed %r; it shows:\n%s' % (text, shown))
-
-
 def saved_recording(chrome, folder, timeout=10):
     """Clicks the page's save control and returns the name and text of the download it makes."""
     before = set(os.listdir(folder))
@@ -89,7 +76,8 @@ def controls_clear_of_the_picture(chrome, check):
           len(boxes) == 2 and not over, str(boxes))
 
 
-def run(chrome, check, url, wait_first_picture, shot):
+def run(chrome, check, url, shot, wait_first_picture, wait_text):
+    """The part's steps, with page_test.py's waits for the first picture and for a text."""
     downloads = tempfile.mkdtemp(prefix='zr-downloads-')
     try:
         allow_downloads(chrome, downloads)
