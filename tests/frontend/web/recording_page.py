@@ -1,8 +1,8 @@
 """The page's recordings in headless Chromium: a short run recorded (the title, the menu, the
 instructions, Esc), saved as a download named with the date and time, and replayed from the file
 picker at its recorded pace while keys are typed, verified, with the recorded run's last screen;
-a damaged recording dropped on the page refused with its line; a dropped recording stopped with
-Esc. The recording's controls keep clear of the picture.
+a damaged recording dropped on the page refused with its line; one saved during its run dropped
+and verified; a dropped recording stopped with Esc. The recording's controls keep clear of the picture.
 
 Used by page_test.py (its part 'recording')."""
 
@@ -99,6 +99,7 @@ def run(chrome, check, url, shot, wait_first_picture, wait_text):
         wait_text(chrome, 'Premi:')
         chrome.key('F1')
         wait_text(chrome, 'I S T R U Z I O N I')
+        time.sleep(2)  # read for a while: the replay must wait as long
         chrome.key('x')
         wait_text(chrome, 'Premi:')
         chrome.key('Escape')
@@ -124,7 +125,8 @@ def run(chrome, check, url, shot, wait_first_picture, wait_text):
         check('the replay verified', True, line)
         recorded = float(text.rstrip('\n').split('\n')[-1].split(' ')[4])
         check('the replay took the recorded run\'s time',
-              recorded - 0.5 < took < recorded + 5, '%.1f s for %.1f s' % (took, recorded))
+              recorded > 2 and recorded - 0.5 < took < recorded + 5,
+              '%.1f s for %.1f s' % (took, recorded))
         check('the replay left the recorded run\'s last screen', chrome.frame().text() == ended)
         check('the save control is back once the replay is over', not replaying(chrome))
         shot('replay-verified')
@@ -136,7 +138,23 @@ def run(chrome, check, url, shot, wait_first_picture, wait_text):
               line.startswith('zembo-race: broken.zrr: line 2: '), line)
         check('the damaged recording replays nothing', not replaying(chrome))
 
-        # The good one dropped, then stopped with Esc.
+        # A recording saved while its run goes on ends there, and verifies.
+        chrome.key(' ')  # the next run
+        wait_text(chrome, 'Premi un tasto per iniziare.')
+        chrome.key(' ')
+        wait_text(chrome, 'Premi:')
+        mid_name, mid_text = saved_recording(chrome, downloads)
+        check('a recording saved during a run ends there', '\nend ended ' in mid_text,
+              mid_text[-200:])
+        drop_file(chrome, mid_name, mid_text)
+        line = replay_line(chrome, 'verified: ')
+        check('the recording saved during its run verifies', True, line)
+        # (The menu's title blinks, so only its other lines are compared.)
+        shown = chrome.frame().text()
+        check('its replay ends at the screen it was saved at',
+              'Premi:' in shown and 'per le istruzioni' in shown, shown)
+
+        # The first one dropped, then stopped with Esc.
         drop_file(chrome, name, text)
         chrome.wait_for("document.body.classList.contains('replaying')", 10)
         wait_text(chrome, 'Premi:', timeout=20)
