@@ -18,11 +18,13 @@ RECORDING_NAME = re.compile(r'^zembo-race-\d{4}-\d\d-\d\d-\d{4}\.zrr$')
 
 def saved_recording(chrome, folder, timeout=10):
     """Clicks the page's save control and returns the name and text of the download it makes."""
-    before = set(os.listdir(folder))
+    # Saved twice in one minute, a recording has the same name: the folder is emptied first.
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
     chrome.evaluate("document.getElementById('record-save').click()")
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        new = [n for n in os.listdir(folder) if n not in before and n.endswith('.zrr')]
+        new = [n for n in os.listdir(folder) if n.endswith('.zrr')]
         if new:
             time.sleep(0.2)  # written whole
             with open(os.path.join(folder, new[0])) as f:
@@ -117,7 +119,7 @@ def run(chrome, check, url, shot, wait_first_picture, wait_text):
         pick_file(chrome, os.path.join(downloads, name))
         chrome.wait_for("document.body.classList.contains('replaying')", 10)
         check('the picked recording replays', True)
-        wait_text(chrome, 'Premi:', timeout=20)
+        wait_text(chrome, 'I S T R U Z I O N I', timeout=20)
         chrome.type('5', enter=False)
         shot('replaying')
         line = replay_line(chrome, 'verified: ')
@@ -157,7 +159,7 @@ def run(chrome, check, url, shot, wait_first_picture, wait_text):
         # The first one dropped, then stopped with Esc.
         drop_file(chrome, name, text)
         chrome.wait_for("document.body.classList.contains('replaying')", 10)
-        wait_text(chrome, 'Premi:', timeout=20)
+        wait_text(chrome, 'I S T R U Z I O N I', timeout=20)
         chrome.key('Escape')
         line = replay_line(chrome, 'stopped at event ', timeout=10)
         check('Esc stops a dropped recording\'s replay', line.endswith(', not verified'), line)
