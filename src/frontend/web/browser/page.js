@@ -1,8 +1,8 @@
 // The page's side of the web front end (run before the module, in its scope): the program's
 // loading, the canvas, the keyboard, the audio output, the notices, the fullscreen control, the
-// recording's controls and the service worker that keeps the page for play with no network. The program runs on the page's
-// thread and lends it to the browser in zrPage.wait; the handlers below run meanwhile and call
-// into the front end.
+// recording's controls and the service worker that keeps the page for play with no network. The
+// program runs on the page's thread and lends it to the browser in zrPage.wait; the handlers below
+// run meanwhile and call into the front end.
 var zrPage = (function () {
   var frontEnd = 0;
   var canvas = null;
