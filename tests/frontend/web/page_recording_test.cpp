@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +131,46 @@ TEST_F(PageRecordingTest, ARecordingGivenToThePageReplaysAtItsPaceWithoutTheKeys
   EXPECT_EQ(page.notices, (std::vector<EndNotice>{EndNotice::ended, EndNotice::none}));
   // A replay is no run of the player's: there is nothing to save.
   EXPECT_EQ(frontEnd.recording(), "");
+}
+
+// The page says what --replay says of a recording cut off, or changed by hand in one key.
+TEST(PageRecording, ThePageSaysWhereACutOrChangedRecordingEnds) {
+  struct Case {
+    std::string_view what;
+    std::function<std::string(const std::string&)> change;
+    std::string_view line;  // how the page's line begins
+  };
+  const std::vector<Case> cases = {
+      {"cut off before its end",
+       [](const std::string& text) { return text.substr(0, text.rfind("end finished ")); },
+       "verified up to event "},
+      {"b changed to d",
+       [](const std::string& text) {
+         std::string changed = text;
+         const std::size_t at = changed.find(" 62:30:00\n");
+         if (at != std::string::npos) changed.replace(at, 9, " 64:20:00");
+         return changed;
+       },
+       "diverged at event "},
+  };
+  for (const Case& c : cases) {
+    ScriptedPage page;
+    WebFrontEnd frontEnd{page};
+    std::ostringstream errors;
+    playKeys(page, frontEnd, 0);
+    page.at(6'000'000, [&] { frontEnd.replay("run.zrr", c.change(frontEnd.recording())); });
+    frontEnd.run(drawsAtEachKey, errors, 2);
+    ASSERT_FALSE(page.replayLines.empty()) << c.what;
+    const std::string& line = page.replayLines.back();
+    EXPECT_TRUE(startsWith(line, c.line)) << c.what << ": " << line;
+    if (c.line == "verified up to event ") {
+      EXPECT_NE(line.find("; the recording ends there"), std::string::npos) << line;
+    } else {
+      EXPECT_NE(line.find("the key taken was 64:20:00 where the recorded run took 62:30:00"),
+                std::string::npos)
+          << line;
+    }
+  }
 }
 
 TEST_F(PageRecordingTest, EscStopsAReplayAndThePageSaysWhere) {
