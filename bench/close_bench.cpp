@@ -90,8 +90,8 @@ bool environmentSet(const char* name) {
     dup2(pty.slave(), STDIN_FILENO);
     dup2(pty.slave(), STDOUT_FILENO);
     std::thread(drain, pty.master()).detach();
-    status = zr::testing::terminateTerminalAt(moment, {.openAudio = true, .verbose = false}, ending,
-                                              messages);
+    status = zr::testing::terminateTerminalAt(
+        moment, {.openAudio = true, .verbose = false, .cells = {}}, ending, messages);
     expected = 128 + SIGTERM;
   }
   if (!ending.requested || ending.pastTheMoment || status != expected) {

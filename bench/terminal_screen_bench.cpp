@@ -1,6 +1,6 @@
 // Terminal display figures: the bytes the writer sends for each step of a real race (the horses
-// erased and drawn again), for a full redraw, and the time to make a terminal frame from the
-// screen and diff it with the last one sent.
+// erased and drawn again) in each kind of cell, for a full redraw, and the time to make a terminal
+// frame from the screen and diff it with the last one sent.
 //
 //   cmake --preset release && cmake --build --preset release -j4 --target bench_terminal_screen
 //   build/release/bench_terminal_screen
@@ -76,26 +76,29 @@ int main() {
   const std::vector<ScreenState> steps = raceSteps();
   std::printf("race: %zu pictures (the track, then one per step)\n\n", steps.size());
 
-  std::printf("bytes per race step          %-8s  %8s  %8s  %8s  %8s\n", "colours", "mean", "min",
-              "max", "redraw");
-  for (const TerminalSize size :
-       {TerminalSize{80, 25}, TerminalSize{80, 24}, TerminalSize{160, 50}}) {
-    for (const ColourDepth depth : {ColourDepth::trueColour, ColourDepth::palette256,
-                                    ColourDepth::ansi16, ColourDepth::linuxConsole}) {
-      TerminalWriter writer(depth);
-      std::string bytes;
-      writer.update(renderTerminalFrame(viewOf(steps[0]), size), true, bytes);
-      const std::size_t redraw = bytes.size();
-      std::size_t total = 0, least = SIZE_MAX, most = 0;
-      for (std::size_t i = 1; i < steps.size(); ++i) {
-        bytes.clear();
-        writer.update(renderTerminalFrame(viewOf(steps[i]), size), true, bytes);
-        total += bytes.size();
-        least = std::min(least, bytes.size());
-        most = std::max(most, bytes.size());
+  std::printf("bytes per race step   %-11s  %-8s  %8s  %8s  %8s  %8s\n", "cells", "colours", "mean",
+              "min", "max", "redraw");
+  for (const CellKind kind : {CellKind::quadrants, CellKind::sextants, CellKind::halfBlocks}) {
+    for (const TerminalSize size :
+         {TerminalSize{80, 25}, TerminalSize{80, 24}, TerminalSize{160, 50}}) {
+      for (const ColourDepth depth : {ColourDepth::trueColour, ColourDepth::palette256,
+                                      ColourDepth::ansi16, ColourDepth::linuxConsole}) {
+        TerminalWriter writer(depth);
+        std::string bytes;
+        writer.update(renderTerminalFrame(viewOf(steps[0]), size, kind), true, bytes);
+        const std::size_t redraw = bytes.size();
+        std::size_t total = 0, least = SIZE_MAX, most = 0;
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+          bytes.clear();
+          writer.update(renderTerminalFrame(viewOf(steps[i]), size, kind), true, bytes);
+          total += bytes.size();
+          least = std::min(least, bytes.size());
+          most = std::max(most, bytes.size());
+        }
+        std::printf("  %3dx%-3d             %-11s  %-8s  %8zu  %8zu  %8zu  %8zu\n", size.columns,
+                    size.rows, cellKindName(kind), depthName(depth), total / (steps.size() - 1),
+                    least, most, redraw);
       }
-      std::printf("  %3dx%-3d                    %-8s  %8zu  %8zu  %8zu  %8zu\n", size.columns,
-                  size.rows, depthName(depth), total / (steps.size() - 1), least, most, redraw);
     }
   }
 
@@ -115,10 +118,21 @@ int main() {
     const ScreenState* a;
     const ScreenState* b;
     TerminalSize size;
+    CellKind kind = CellKind::quadrants;
   };
   const std::size_t middle = steps.size() / 2;
   const Load loads[] = {
       {"race step 80x25 ", &steps[middle], &steps[middle + 1], {80, 25}},
+      {"race step 80x25 sextants",
+       &steps[middle],
+       &steps[middle + 1],
+       {80, 25},
+       CellKind::sextants},
+      {"race step 80x25 half blocks",
+       &steps[middle],
+       &steps[middle + 1],
+       {80, 25},
+       CellKind::halfBlocks},
       {"race step 160x50", &steps[middle], &steps[middle + 1], {160, 50}},
       {"text row  80x25 ", &text, &textChanged, {80, 25}},
   };
@@ -132,7 +146,7 @@ int main() {
     diff.reserve(kRounds);
     for (int round = 0; round < kRounds; ++round) {
       const auto start = std::chrono::steady_clock::now();
-      renderTerminalFrame(viewOf(round % 2 == 0 ? *load.a : *load.b), load.size, frame);
+      renderTerminalFrame(viewOf(round % 2 == 0 ? *load.a : *load.b), load.size, frame, load.kind);
       const auto rendered = std::chrono::steady_clock::now();
       bytes.clear();
       writer.update(frame, true, bytes);
@@ -145,7 +159,7 @@ int main() {
       return v[v.size() / 2];
     };
     const double r = median(render), d = median(diff);
-    std::printf("  %s   %7.1f us  (render %5.1f, diff %5.1f)\n", load.name, r + d, r, d);
+    std::printf("  %-28s %7.1f us  (render %5.1f, diff %5.1f)\n", load.name, r + d, r, d);
   }
   return 0;
 }

@@ -3,7 +3,7 @@
 // a key is a character only non-ASCII text types; an ASCII character comes with the key a US layout
 // types it with); no byte gives more than one press; something waits on time only right after the
 // last read, for exactly the Esc timeout, and is resolved once that has passed; and how the bytes
-// are split into reads that arrive together changes no press.
+// are split into reads that arrive together changes no press, a paste's among them.
 //
 // Input: reads, each a header byte and its bytes: (h mod 8) + 1 bytes arriving a gap after the
 // read before (bits 3-5 choose 0, 1, 10, 39.999, 40, 41, 100 or 1000 ms); with bit 6 set the
@@ -98,6 +98,7 @@ std::vector<KeyPress> decode(const std::vector<Read>& reads, bool checkTime) {
       }
     }
     add(input.feed(r.bytes, r.at));
+    add(input.takePasted());  // a paste's presses, kept apart from the typed ones, come after them
     last = r.at;
     if (checkTime) {
       const auto due = input.deadline();

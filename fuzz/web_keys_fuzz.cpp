@@ -107,7 +107,8 @@ bool browsersOwn(const DomKey& key) {
       (key.code == "KeyR" || key.code == "KeyW" || key.code == "KeyT" || key.code == "KeyL")) {
     return true;
   }
-  return key.ctrl && key.shift && key.code == "KeyI";
+  // The developer tools' Ctrl+Shift+I too follows the layout: where the key types Z it is Ctrl+Z.
+  return key.ctrl && key.shift && key.code == "KeyI" && !layoutZ;
 }
 
 void checkPress(const KeyPress& press, const DomKey& key, bool up) {

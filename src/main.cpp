@@ -59,12 +59,32 @@ std::optional<int> playInWindow(const zr::frontend::Options& options, const RunJ
   return window.run(game, std::cerr);
 }
 
+// The character cells asked for; none leaves the choice to the terminal front end.
+std::optional<zr::frontend::terminal::CellKind> cellsChosen(zr::frontend::Options::Graphics kind) {
+  using Graphics = zr::frontend::Options::Graphics;
+  using zr::frontend::terminal::CellKind;
+  switch (kind) {
+    case Graphics::cells:
+      return CellKind::quadrants;
+    case Graphics::sextants:
+      return CellKind::sextants;
+    case Graphics::halfblocks:
+      return CellKind::halfBlocks;
+    case Graphics::automatic:
+    case Graphics::sixel:
+    case Graphics::kitty:
+      break;
+  }
+  return std::nullopt;
+}
+
 int playInTerminal(const zr::frontend::Options& options, const RunJournals& journals) {
   // Over SSH the audio device is the far machine's.
   const bool openAudio = options.sound || !environmentSet("SSH_CONNECTION");
   return zr::frontend::terminal::playInTerminal(game,
                                                 {.openAudio = openAudio,
                                                  .verbose = options.verbose,
+                                                 .cells = cellsChosen(options.graphics),
                                                  .recorder = journals.recorder,
                                                  .replay = journals.replay,
                                                  .replaySpeed = options.speed},

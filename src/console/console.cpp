@@ -42,11 +42,7 @@ void Console::setJournal(RunJournal* journal) {
   sound_.shadow = sound_.player;
 }
 
-void Console::hostSleep(Micros deadline) {
-  if (journal_ == nullptr) {
-    host_.sleepUntil(deadline);
-    return;
-  }
+void Console::journaledSleep(Micros deadline) {
   RunPoint point;
   {
     const std::lock_guard lock(keys_.mutex);

@@ -131,7 +131,14 @@ class Console {
   // Shows the screen if it changed, then sleeps on the host until the deadline or a key press.
   void sleepUntil(Micros deadline);
   // One sleep on the host, told to the journal when one listens.
-  void hostSleep(Micros deadline);
+  void hostSleep(Micros deadline) {
+    if (journal_ == nullptr) {
+      host_.sleepUntil(deadline);
+    } else {
+      journaledSleep(deadline);
+    }
+  }
+  void journaledSleep(Micros deadline);
   // Sleeps until the deadline, running pending trap handlers whenever a key wakes the sleep.
   void sleepRunningTraps(Micros deadline);
   // The screen changed. While empty polls run ahead of the clock, the change is made at the time
@@ -143,16 +150,26 @@ class Console {
   }
   // The empty polls so far have lasted until now: what they had not slept yet is dropped.
   void forgiveEmptyPolls();
-  // The host's time of day; while a journal listens, carried on by the monotonic clock after the
+  // The host's time of day; while a journal listens, carried on by the run's clock after the
   // first two readings (see run_journal.h).
   Micros timeOfDay();
 
   // ---- text console (text_console.cpp) ----
-  // Runs at most one pending trap handler; called between two operations, never inside one.
-  void runPendingTrap();
+  // Runs at most one pending trap handler; called between two operations, never inside one. The
+  // shortcut skips the lock, so a press could not be placed before or after it: a journal makes
+  // every look take the lock.
+  void runPendingTrap() {
+    if (journal_ == nullptr && !keys_.trapPending.load(std::memory_order_acquire)) return;
+    runPendingTrapLocked();
+  }
+  void runPendingTrapLocked();
   // Game thread: locks the keys for a look at them, numbered while a journal listens (a replay
   // hands over the presses due first).
-  std::unique_lock<std::mutex> lookAtKeys();
+  std::unique_lock<std::mutex> lookAtKeys() {
+    if (journal_ != nullptr) return numberedLook();
+    return std::unique_lock(keys_.mutex);
+  }
+  std::unique_lock<std::mutex> numberedLook();
   // Writes one character at the cursor; `moreFollow`: more characters of the same item follow.
   void putCharacter(std::uint8_t character, bool moreFollow);
   // Stores a character in a cell with the current attribute (graphics mode: draws its glyph).
@@ -193,7 +210,7 @@ class Console {
   RunJournal* journal_ = nullptr;
   Micros journalOrigin_ = 0;  // the host's time when the journal began listening
   Micros runNow_ = 0;         // the run's clock (game thread)
-  // The time of day a journal's run sees: the last start-up reading and the monotonic time then.
+  // The time of day a journal's run sees: the last start-up reading and the run's clock then.
   struct JournalDay {
     int readings = 0;
     Micros reading = 0;

@@ -73,8 +73,8 @@ class RunJournal {
 
   // Game thread: one of the run's first two readings of the time of day, as the host gave it (the
   // seed reads both). While a journal listens the console asks its host for the time of day only
-  // those two times and then carries the second on by the monotonic clock, so that every wait on
-  // the clock lasts the same in the run and in its replay, which gives the same two readings back.
+  // those two times and then carries the second on by the run's clock, so that every wait on the
+  // clock lasts the same in the run and in its replay, which gives the same two readings back.
   virtual void clockRead(Micros timeOfDay) = 0;
 
   // Game thread: a note was queued (in the order the speaker will play them).

@@ -171,20 +171,15 @@ void Console::endTypedLine() {
   keys_.pasted.clear();
 }
 
-std::unique_lock<std::mutex> Console::lookAtKeys() {
-  if (journal_ != nullptr) journal_->looking(keys_.point.looks + 1);
+std::unique_lock<std::mutex> Console::numberedLook() {
+  journal_->looking(keys_.point.looks + 1);
   std::unique_lock lock(keys_.mutex);
-  if (journal_ != nullptr) {
-    ++keys_.point.looks;
-    keys_.point.sleeps = 0;
-  }
+  ++keys_.point.looks;
+  keys_.point.sleeps = 0;
   return lock;
 }
 
-void Console::runPendingTrap() {
-  // The shortcut skips the lock, so a press could not be placed before or after it: a journal
-  // makes every look take the lock.
-  if (journal_ == nullptr && !keys_.trapPending.load(std::memory_order_acquire)) return;
+void Console::runPendingTrapLocked() {
   KeyTrap* trap = nullptr;
   {
     const auto lock = lookAtKeys();

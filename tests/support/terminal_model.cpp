@@ -132,6 +132,9 @@ bool TerminalModel::escape(std::string_view bytes, std::size_t& i) {
     } else if (parameters.size() == 1 && parameter(0, 0) == 1049 &&
                (final == 'h' || final == 'l')) {
       switchScreen(final == 'h');
+    } else if (parameters.size() == 1 && parameter(0, 0) == 2004 &&
+               (final == 'h' || final == 'l')) {
+      bracketedPaste_ = final == 'h';
     } else {
       error("unknown private mode " + sequence);
     }

@@ -3,12 +3,12 @@
 // its bytes in tests: CUP (ESC [ row ; column H), CUF (ESC [ n C), ED 2 (ESC [ 2 J), SGR with 0,
 // 30-37, 90-97, 40-47, 100-107, 39, 49, 38;5;n, 48;5;n, 38;2;r;g;b and 48;2;r;g;b, DECTCEM
 // (ESC [ ? 25 h / l), the alternate screen (ESC [ ? 1049 h / l: the normal screen and its cursor
-// kept meanwhile), and characters in UTF-8. Anything else, a cursor position off the screen,
-// malformed UTF-8, a control character, or a character written while the cursor waits at the
-// right edge (the writer must never rely on a terminal's wrapping) is recorded as an error. A model
-// of the terminal a whole program runs on accepts carriage return and line feed on the normal
-// screen, where the program's messages go once it gave the terminal back (a line feed on the last
-// row scrolls).
+// kept meanwhile), bracketed paste (ESC [ ? 2004 h / l), and characters in UTF-8. Anything else, a
+// cursor position off the screen, malformed UTF-8, a control character, or a character written
+// while the cursor waits at the right edge (the writer must never rely on a terminal's wrapping) is
+// recorded as an error. A model of the terminal a whole program runs on accepts carriage return and
+// line feed on the normal screen, where the program's messages go once it gave the terminal back (a
+// line feed on the last row scrolls).
 //
 // Colours are kept as RGB: the 16 ANSI colours as a CGA monitor shows them (red before blue, as
 // ANSI counts), the 256 as xterm defines its cube and grey ramp. The Linux console's flavour of the
@@ -49,6 +49,7 @@ class TerminalModel {
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   bool cursorVisible() const { return cursorVisible_; }
+  bool bracketedPaste() const { return bracketedPaste_; }
   bool onAlternateScreen() const { return alternate_; }
   int columns() const { return columns_; }
   int rows() const { return rows_; }
@@ -81,6 +82,7 @@ class TerminalModel {
   int row_ = 0, column_ = 0;
   bool atEdge_ = false;  // the last character went into the last column
   bool cursorVisible_ = true;
+  bool bracketedPaste_ = false;
   std::uint32_t foreground_ = kDefaultColour, background_ = kDefaultColour;
   int foregroundIndex_ = -1;  // 0-7 when set by 30-37 or 90-97 on the Linux console
   bool bold_ = false;

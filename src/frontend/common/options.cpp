@@ -181,7 +181,8 @@ std::string helpText(std::string_view program) {
          "sound, Esc ends the program. To leave a game, answer 0 at a question, then press\n"
          "Esc at the menu. In a terminal, which may keep F1, F10 and F11 for itself,\n"
          "Ctrl+Z opens the instructions as F1 does; Ctrl+C is the game's break key (it\n"
-         "beeps, the game goes on).\n";
+         "beeps, the game goes on); Alt with keypad digits cannot reach it, but the right\n"
+         "guillemet (character 175, what Alt+1,7,5 types) starts a game as F2 does.\n";
 }
 
 }  // namespace zr::frontend

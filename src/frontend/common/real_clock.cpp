@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <mutex>
 
 namespace zr::frontend {
 
@@ -39,24 +40,56 @@ void RealClock::setRate(double rate) {
 }
 
 Micros RealClock::now() const {
-  return scale_.programAt(steadyNow());
+  const std::lock_guard lock(mutex_);
+  return nowLocked();
+}
+
+Micros RealClock::nowLocked() const {
+  return scale_.programAt(hold_.running(steadyNow()));
 }
 
 Micros RealClock::timeOfDay() const {
-  if (scale_.rate == 1) return realTimeOfDay();
-  return (dayOrigin_ + (now() - scale_.programOrigin)) % kMicrosPerDay;
+  const std::lock_guard lock(mutex_);
+  if (scale_.rate == 1) {
+    const Micros real = steadyNow();
+    const Micros heldFor = real - hold_.running(real);
+    return ((realTimeOfDay() - heldFor) % kMicrosPerDay + kMicrosPerDay) % kMicrosPerDay;
+  }
+  return (dayOrigin_ + (nowLocked() - scale_.programOrigin)) % kMicrosPerDay;
 }
 
 void RealClock::sleepUntil(Micros deadline) {
   std::unique_lock lock(mutex_);
-  if (exit_) throw ProgramExit{};
-  const auto remaining = scale_.realWait(deadline - now());
-  if (remaining > 0 && !woken_) {
-    wakeup_.wait_for(lock, std::chrono::microseconds(remaining),
-                     [this] { return woken_ || exit_.load(); });
+  for (;;) {
+    if (exit_) throw ProgramExit{};
+    if (hold_.held()) {
+      wakeup_.wait(lock, [this] { return !hold_.held() || exit_.load(); });
+      continue;
+    }
+    const auto remaining = scale_.realWait(deadline - nowLocked());
+    if (remaining <= 0 || woken_) break;
+    const bool ended = wakeup_.wait_for(lock, std::chrono::microseconds(remaining),
+                                        [this] { return woken_ || exit_.load() || hold_.held(); });
+    if (!ended || !hold_.held()) break;  // the deadline, a wake-up or an exit request
   }
   woken_ = false;
   if (exit_) throw ProgramExit{};
+}
+
+void RealClock::hold() {
+  {
+    const std::lock_guard lock(mutex_);
+    hold_.hold(steadyNow());
+  }
+  wakeup_.notify_all();
+}
+
+void RealClock::letGo() {
+  {
+    const std::lock_guard lock(mutex_);
+    hold_.release(steadyNow());
+  }
+  wakeup_.notify_all();
 }
 
 void RealClock::wake() {

@@ -30,10 +30,6 @@ std::string secondsText(Micros time) {
   return std::to_string(time / 1'000'000) + '.' + std::string(6 - micros.size(), '0') + micros;
 }
 
-std::string keyText(const KeyPress& press) {
-  return hex(press.character, 2) + ':' + hex(press.scanCode, 2) + ':' + hex(press.shift, 2);
-}
-
 std::string checksText(const Checks& checks) {
   return hex(checks.screen, 16) + ' ' + std::to_string(checks.notes) + ' ' +
          hex(checks.noteHash, 16);
@@ -385,6 +381,10 @@ ReadResult readRecordingFile(const std::string& path) {
     return result;
   }
   return parseRecording(text);
+}
+
+std::string keyText(const KeyPress& press) {
+  return hex(press.character, 2) + ':' + hex(press.scanCode, 2) + ':' + hex(press.shift, 2);
 }
 
 std::string runTimeText(Micros time) {

@@ -79,6 +79,10 @@ ReadResult parseRecording(std::string_view text);
 // Reads the file at `path` (a missing file or a directory is an error, with the reason).
 ReadResult readRecordingFile(const std::string& path);
 
+// A press as a recording writes it: character, scan code and shift state in hexadecimal
+// ("0d:1c:00" for Enter).
+std::string keyText(const KeyPress& press);
+
 // "12.345 s": a run's time as a message gives it.
 std::string runTimeText(Micros time);
 

@@ -9,16 +9,8 @@ namespace zr::frontend {
 namespace {
 
 constexpr Micros kNoon = Micros{12} * 3600 * 1'000'000;
-// A run that goes on this long past its recording's last event has lost its way.
-constexpr Micros kOverrun = Micros{3600} * 1'000'000;
-
-std::string keyName(const KeyPress& press) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  const auto hex = [](std::uint8_t value) {
-    return std::string{kDigits[value >> 4], kDigits[value & 15]};
-  };
-  return hex(press.character) + ':' + hex(press.scanCode) + ':' + hex(press.shift);
-}
+// A run that goes on this long past the moment of the event it waits for has lost its way.
+constexpr Micros kOverrun = Micros{600} * 1'000'000;
 
 }  // namespace
 
@@ -108,7 +100,8 @@ void Replay::looking(std::uint64_t look) {
     return;
   }
   if (const Event* key = keys_.front(); key != nullptr && key->point.looks <= before) {
-    diverge(*key, "the key " + keyName(key->presses.at(0)) + " was not taken where it was");
+    diverge(*key,
+            "the key " + recording::keyText(key->presses.at(0)) + " was not taken where it was");
     return;
   }
   if (end_ != nullptr && end_->point.looks < before) {
@@ -184,10 +177,11 @@ void Replay::keyTaken(const KeyPress& press, std::uint64_t look, const ConsoleSc
   ++keys_.next;
   used(*key);
   if (key->point.looks != look) {
-    diverge(*key, "the key " + keyName(key->presses.at(0)) + " was taken at another moment");
+    diverge(*key,
+            "the key " + recording::keyText(key->presses.at(0)) + " was taken at another moment");
   } else if (press != key->presses.at(0)) {
-    diverge(*key, "the key taken was " + keyName(press) + " where the recorded run took " +
-                      keyName(key->presses.at(0)));
+    diverge(*key, "the key taken was " + recording::keyText(press) +
+                      " where the recorded run took " + recording::keyText(key->presses.at(0)));
   } else {
     check(*key, screen, true);
   }
@@ -214,12 +208,23 @@ bool Replay::stopsHere() {
     stopped_ = true;
     return true;
   }
-  const Micros lastTime = recording_.events.empty() ? 0 : recording_.events.back().time;
-  if (console_->runNow() > lastTime + kOverrun && !recording_.events.empty()) {
-    diverge(recording_.events.back(), "the run went on past the end of the recording");
+  // The run's clock keeps close to the recorded run's (a little behind it): an event it is still
+  // waiting for ten minutes after the recorded one came will not come.
+  if (const Event* next = nextEvent();
+      next != nullptr && console_->runNow() > next->time + kOverrun) {
+    diverge(*next, "the run went on for ten minutes past it without reaching it");
     return true;
   }
   return false;
+}
+
+const recording::Event* Replay::nextEvent() const {
+  const Event* next = nullptr;
+  for (const Track* track : {&presses_, &wokes_, &keys_}) {
+    const Event* front = track->front();
+    if (front != nullptr && (next == nullptr || front->line < next->line)) next = front;
+  }
+  return next != nullptr ? next : end_;
 }
 
 ReplayOutcome Replay::finish(recording::EndKind end) {

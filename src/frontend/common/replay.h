@@ -82,6 +82,8 @@ class Replay : public RunJournal {
   // Compares the checks of a moment with the recorded ones.
   void check(const Event& event, const ConsoleScreen& screen, bool withNotes);
   bool allUsed() const;
+  // The first event not used yet (the end last).
+  const Event* nextEvent() const;
   std::string where(const Event& event) const;
   std::string byVersion() const;
 

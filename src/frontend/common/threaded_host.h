@@ -64,6 +64,11 @@ class ThreadedHost : public Host {
   void requestExit() { clock_.requestExit(); }
   bool exitRequested() const { return clock_.exitRequested(); }
 
+  // Front end's thread: the program's clock stands still, and the program waits at its next sleep,
+  // until it is let go (while the game cannot be seen).
+  void hold() { clock_.hold(); }
+  void letGo() { clock_.letGo(); }
+
  private:
   RealClock clock_;
   std::function<void()> screenChanged_;

@@ -121,7 +121,7 @@ std::optional<NamedKey> tildeKey(int number) {
     case 24:
       return NamedKey::f12;
     default:
-      return std::nullopt;  // 200 and 201 included: the paste brackets; the text between is typed
+      return std::nullopt;  // 200 and 201 included: the paste brackets, no keys
   }
 }
 

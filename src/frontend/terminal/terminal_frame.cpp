@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "frontend/common/cga_look.h"
+#include "frontend/terminal/double_width_text.h"
 #include "frontend/terminal/graphics_cells.h"
 
 namespace zr::frontend::terminal {
@@ -17,10 +18,6 @@ constexpr TerminalCell kMessageCell{};  // light grey on black
 
 Rgb cgaRgb(int colour) {
   return kCgaColours[static_cast<std::size_t>(colour & 15)];
-}
-
-bool tooSmall(TerminalSize size) {
-  return size.columns < kSmallestTerminal.columns || size.rows < kSmallestTerminal.rows;
 }
 
 // Where content of the given size goes: centred, rounding towards the top-left.
@@ -43,7 +40,10 @@ void drawText(const ScreenView& screen, TerminalFrame& frame) {
       frame.blinks = frame.blinks || blink;
       TerminalCell* out = &frame.at(origin.row + row, origin.column + column * across);
       out[0] = {character, foreground, background, blink};
-      if (across == 2) out[1] = {U' ', foreground, background, false};
+      if (across == 2) {
+        const char32_t second = secondColumnOf(character);
+        out[1] = {second, foreground, background, blink && second != U' '};
+      }
     }
   }
   if (screen.cursorVisible && screen.cursorRow >= 1 && screen.cursorRow <= shownRows &&
@@ -88,13 +88,19 @@ std::u32string decimal(int value) {
 
 }  // namespace
 
+bool tooSmall(TerminalSize size) {
+  return size.columns < kSmallestTerminal.columns || size.rows < kSmallestTerminal.rows;
+}
+
 std::u32string tooSmallMessage(TerminalSize size) {
   return U"Zembo Race needs a terminal of at least " + decimal(kSmallestTerminal.columns) +
          U"\u00D7" + decimal(kSmallestTerminal.rows) + U"; this one is " + decimal(size.columns) +
-         U"\u00D7" + decimal(size.rows) + U".";
+         U"\u00D7" + decimal(size.rows) + U". The game is held until it is larger; " +
+         std::u32string(kEndWhileTooSmall) + U" ends it.";
 }
 
-void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFrame& frame) {
+void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFrame& frame,
+                         CellKind cells) {
   frame.size = {std::max(0, size.columns), std::max(0, size.rows)};
   frame.cursor.reset();
   frame.blinks = false;
@@ -105,7 +111,7 @@ void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFr
     return;
   }
   if (screen.mode == ScreenMode::graphics) {
-    const GraphicsScale scale = *graphicsScaleFor(size);
+    const GraphicsScale scale = *graphicsScaleFor(size, cells);
     const Rgb surround = graphicsRgb(screen, 0);
     frame.cells.assign(count, TerminalCell{U' ', surround, surround, false});
     if (screen.pixels != nullptr)
@@ -117,9 +123,9 @@ void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFr
   }
 }
 
-TerminalFrame renderTerminalFrame(const ScreenView& screen, TerminalSize size) {
+TerminalFrame renderTerminalFrame(const ScreenView& screen, TerminalSize size, CellKind cells) {
   TerminalFrame frame;
-  renderTerminalFrame(screen, size, frame);
+  renderTerminalFrame(screen, size, frame, cells);
   return frame;
 }
 

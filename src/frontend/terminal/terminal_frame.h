@@ -2,16 +2,20 @@
 // The picture a terminal shows: a grid of character cells in RGB colours, made from a shown screen
 // for a terminal of a given size.
 //
-// Text mode: every screen cell is one terminal cell (two in 40-column mode: the character and a
-// blank). Graphics mode: block characters, each terminal cell covering a block of pixels, with the
-// text cells that still show the character printed there as that character. The screen is
-// centred, the surround in the border colour (graphics: the colour that colour 0 shows); a terminal
-// one row short of the screen leaves out its last text row (graphics: pixel rows 192-199); a
-// terminal too small for that shows only a message with the size it needs.
+// Text mode: every screen cell is one terminal cell (two in 40-column mode: the character and what
+// keeps frames and blocks whole). Graphics mode: block characters (half blocks, quadrants or
+// sextants), each terminal cell covering a block of pixels, with the text cells that still show
+// the character printed there as that character. The screen is centred, the surround in the
+// border colour (graphics: the colour that colour 0 shows); a terminal one row short of the screen
+// leaves out its last text row (graphics: pixel rows 192-199); a terminal too small for that shows
+// only a message with the size it needs.
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "frontend/terminal/mosaic_characters.h"
 #include "frontend/terminal/screen_view.h"
 #include "frontend/terminal/terminal_colour.h"
 
@@ -55,9 +59,18 @@ struct TerminalFrame {
   }
 };
 
-// Fills `frame` (its storage reused) with the screen as a terminal of `size` shows it.
-void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFrame& frame);
-TerminalFrame renderTerminalFrame(const ScreenView& screen, TerminalSize size);
+// Fills `frame` (its storage reused) with the screen as a terminal of `size` shows it, the
+// graphics screen in cells of the given kind.
+void renderTerminalFrame(const ScreenView& screen, TerminalSize size, TerminalFrame& frame,
+                         CellKind cells = CellKind::quadrants);
+TerminalFrame renderTerminalFrame(const ScreenView& screen, TerminalSize size,
+                                  CellKind cells = CellKind::quadrants);
+
+// Smaller than kSmallestTerminal: a message shows in place of the screen, and the game is held
+// (no race runs unseen) until the terminal is larger. Only one key does anything meanwhile: it
+// ends the program.
+bool tooSmall(TerminalSize size);
+inline constexpr std::u32string_view kEndWhileTooSmall = U"Ctrl+C";
 
 // The message a terminal smaller than kSmallestTerminal shows instead of the screen.
 std::u32string tooSmallMessage(TerminalSize size);

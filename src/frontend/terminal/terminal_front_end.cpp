@@ -18,6 +18,7 @@
 #include "frontend/common/real_clock.h"
 #include "frontend/common/run_rules.h"
 #include "frontend/common/threaded_host.h"
+#include "frontend/posix/ending_signals.h"
 #include "frontend/posix/quiet_stderr.h"
 #include "frontend/posix/self_pipe.h"
 #include "frontend/posix/signal_pipe.h"
@@ -26,6 +27,7 @@
 #include "frontend/terminal/terminal_colour.h"
 #include "frontend/terminal/terminal_frame.h"
 #include "frontend/terminal/terminal_input.h"
+#include "frontend/terminal/terminal_needs.h"
 #include "frontend/terminal/terminal_run.h"
 #include "frontend/terminal/terminal_session.h"
 #include "frontend/terminal/terminal_writer.h"
@@ -43,6 +45,11 @@ std::string_view environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
+CellKind cellsFor(std::optional<CellKind> chosen, ColourDepth depth) {
+  if (chosen) return *chosen;
+  return depth == ColourDepth::linuxConsole ? CellKind::halfBlocks : CellKind::quadrants;
+}
+
 std::optional<Micros> earliest(std::optional<Micros> a, std::optional<Micros> b) {
   if (!a) return b;
   if (!b) return a;
@@ -52,11 +59,13 @@ std::optional<Micros> earliest(std::optional<Micros> a, std::optional<Micros> b)
 // The loop of one run, with what it owns.
 class Loop {
  public:
-  Loop(TerminalSession& session, SignalPipe& signals)
+  Loop(TerminalSession& session, SignalPipe& signals, std::optional<CellKind> cells)
       : session_(session),
         signals_(signals),
         host_([this] { screenPublished(); }),
-        writer_(colourDepthFor(environment("COLORTERM"), environment("TERM"))),
+        depth_(colourDepthFor(environment("COLORTERM"), environment("TERM"))),
+        cells_(cellsFor(cells, depth_)),
+        writer_(depth_),
         shown_(std::make_unique<ScreenState>()) {}
 
   int run(const Program& program, const TerminalOptions& options, std::ostream& messages);
@@ -69,11 +78,15 @@ class Loop {
   void waitForSomething();
   void takeSignals();
   void readInput();
-  void deliver(const std::vector<KeyPress>& presses);
+  void deliver(const std::vector<KeyPress>& presses, bool pasted = false);
+  void holdWhileTooSmall();
   void show();
 
   TerminalSession& session_;
   SignalPipe& signals_;
+  // The other signals that would end the process: the session's handler gives the terminal back
+  // first.
+  const std::vector<int> fromOutside_ = endingSignalsFromOutside();
   SelfPipe wake_;
   std::atomic<bool> wakePending_{false};
   std::atomic<int> programEnd_{-1};  // a ProgramEnd once the program's thread ended
@@ -82,6 +95,8 @@ class Loop {
   const RealClock terminalClock_{1};
   RunRules rules_;
   TerminalInput input_;
+  const ColourDepth depth_;
+  const CellKind cells_;
   TerminalWriter writer_;
   std::unique_ptr<ScreenState> shown_;
   TerminalFrame frame_;
@@ -89,6 +104,7 @@ class Loop {
   bool frameStale_ = true;  // the frame must be made again from the screen
   bool writeNeeded_ = true;
   bool blinkOn_ = true;
+  bool held_ = false;  // the terminal is too small: the game is held
   std::string out_;
   pollfd fds_[3]{};
 };
@@ -96,6 +112,7 @@ class Loop {
 int Loop::run(const Program& program, const TerminalOptions& options, std::ostream& messages) {
   host_.replay(options.replay, options.replaySpeed);
   size_ = session_.size();
+  holdWhileTooSmall();
   Console console(host_);
   TerminalAudio audio;
   std::string error;
@@ -116,15 +133,19 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
     programEnd_ = static_cast<int>(end);
     wake_.notify();
   });
-  // The threads are started with these signals blocked: from here on only this thread takes them.
+  // The threads are started with these signals blocked: from here on only this thread takes them,
+  // so that the terminal is given back by the thread that writes to it.
   unblockSignals(kTerminalSignals);
+  unblockSignals(fromOutside_);
 
   blinkOn_ = phaseAt(terminalClock_.now()).blinkOn;
   while (!rules_.done()) {
     waitForSomething();
+    // The keys first: those that came with a signal were typed before it was taken (while the
+    // game is held, they were typed on the notice).
+    readInput();
     takeSignals();
     if (rules_.done()) break;
-    readInput();
     deliver(input_.flush(terminalClock_.now()));
     if (rules_.done()) break;
     if ((fds_[2].revents & POLLIN) != 0) {
@@ -139,6 +160,7 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   }
 
   blockSignals(kTerminalSignals);
+  blockSignals(fromOutside_);
   host_.requestExit();
   session_.end();  // at once, before the threads are waited for
   host_.stop();
@@ -193,6 +215,18 @@ void Loop::takeSignals() {
   if (resize) {
     size_ = session_.size();
     frameStale_ = true;
+    holdWhileTooSmall();
+  }
+}
+
+void Loop::holdWhileTooSmall() {
+  const bool hold = tooSmall(size_);
+  if (hold == held_) return;
+  held_ = hold;
+  if (hold) {
+    host_.hold();
+  } else {
+    host_.letGo();
   }
 }
 
@@ -202,14 +236,21 @@ void Loop::readInput() {
   const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
   if (n > 0) {
     deliver(input_.feed({bytes, static_cast<std::size_t>(n)}, terminalClock_.now()));
+    deliver(input_.takePasted(), true);
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     rules_.signalled(SIGHUP);  // readable with nothing to read: the terminal is gone
   }
 }
 
-void Loop::deliver(const std::vector<KeyPress>& presses) {
-  if (presses.size() > 1) {
-    // Keys that came in one read are a paste (or a burst that may as well be one).
+void Loop::deliver(const std::vector<KeyPress>& presses, bool pasted) {
+  if (presses.empty()) return;
+  if (held_) {
+    // The game cannot be seen: no key reaches it, one ends the program.
+    if (std::ranges::find(presses, kBreakPress) != presses.end()) rules_.signalled(SIGINT);
+    return;
+  }
+  if (pasted || presses.size() > 1) {
+    // Keys that came in one read are a paste too (or a burst that may as well be one).
     if (rules_.keyForProgram()) host_.paste(presses);
     return;
   }
@@ -220,7 +261,7 @@ void Loop::deliver(const std::vector<KeyPress>& presses) {
 
 void Loop::show() {
   if (frameStale_) {
-    renderTerminalFrame(viewOf(*shown_), size_, frame_);
+    renderTerminalFrame(viewOf(*shown_), size_, frame_, cells_);
     frameStale_ = false;
     writeNeeded_ = true;
   }
@@ -237,9 +278,17 @@ void Loop::show() {
 }  // namespace
 
 int playInTerminal(const Program& program, const TerminalOptions& options, std::ostream& errors) {
+  if (const auto unfit = unfitTerminalHere()) {
+    errors << "zembo-race: " << *unfit << '\n';
+    return 1;
+  }
   // Blocked before any thread starts, so that the program's and the audio device's threads never
   // take them.
   blockSignals(kTerminalSignals);
+  blockSignals(endingSignalsFromOutside());
+  // A write to a closed pipe (standard error given back to one) fails; the program goes on to
+  // its end.
+  signal(SIGPIPE, SIG_IGN);
   SignalPipe signals(kTerminalSignals);
   TerminalSession session;
   std::string error;
@@ -255,7 +304,7 @@ int playInTerminal(const Program& program, const TerminalOptions& options, std::
   std::ostringstream messages;
   int status = 0;
   {
-    Loop loop(session, signals);
+    Loop loop(session, signals, options.cells);
     status = loop.run(program, options, messages);
   }
   session.end();

@@ -37,8 +37,8 @@ KeyPress asciiPress(std::uint8_t byte, bool alt) {
       return namedKeyPress(NamedKey::backspace, altState);
     case '\t':
       return namedKeyPress(NamedKey::tab, altState);
-    case 3:  // Ctrl+C, the key a terminal user interrupts with: the PC's Break
-      if (!alt) return {0, scan::scrollLock, shift::ctrl};
+    case 3:
+      if (!alt) return kBreakPress;
       break;
     default:
       break;
@@ -62,7 +62,12 @@ KeyPress asciiPress(std::uint8_t byte, bool alt) {
 
 std::vector<KeyPress> TerminalInput::feed(std::string_view bytes, Micros now) {
   std::vector<KeyPress> out = flush(now);
-  for (const char c : bytes) step(static_cast<std::uint8_t>(c), out);
+  // What follows a paste in the same read goes with it, so that the order of the keys is kept.
+  bool afterPaste = false;
+  for (const char c : bytes) {
+    step(static_cast<std::uint8_t>(c), pasting_ || afterPaste ? pasted_ : out);
+    afterPaste = afterPaste || pasting_;
+  }
   if (!bytes.empty()) lastByteAt_ = now;
   return out;
 }
@@ -188,6 +193,8 @@ bool TerminalInput::controlSequence(std::uint8_t byte, std::vector<KeyPress>& ou
     } else if (body_.empty() && byte == 'M') {
       state_ = State::mouseReport;  // X10 mouse: button, column and row follow as raw bytes
       mouseBytesLeft_ = 3;
+    } else if (byte == '~' && (body_ == "200" || body_ == "201")) {
+      pasting_ = body_ == "200";  // the paste's brackets
     } else if (!bodyTooLong_) {
       if (const auto key = controlSequenceKey(body_, static_cast<char>(byte))) {
         out.push_back(

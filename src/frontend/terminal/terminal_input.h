@@ -4,6 +4,9 @@
 // text becomes code page 437 characters with the keys a US layout types them with; escape
 // sequences become the function, cursor and editing keys; Esc before a key is Alt held with it.
 //
+// A text the terminal pastes between the brackets ESC [200~ and ESC [201~ is decoded as if typed,
+// but its presses are kept apart, for the caller to hand over as a paste.
+//
 // Pure and clock-free: the caller feeds bytes as they arrive, with the time they arrived, and asks
 // when pending bytes must be resolved. An Esc alone cannot be told from the start of a sequence
 // until a short time has passed with nothing after it; the caller sleeps until the next byte or
@@ -13,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/host.h"
@@ -21,6 +25,9 @@
 
 namespace zr::frontend {
 
+// Ctrl+C, the key a terminal user interrupts with, is the PC's Ctrl+Break.
+inline constexpr KeyPress kBreakPress{0, scan::scrollLock, shift::ctrl};
+
 class TerminalInput {
  public:
   // How long an Esc waits for the rest of a sequence. A terminal writes a key's whole sequence at
@@ -28,8 +35,15 @@ class TerminalInput {
   static constexpr Micros kEscapeTimeout = 40'000;
 
   // Decodes bytes that arrived at `now`. What was pending from before is resolved first if its
-  // deadline has passed by then.
+  // deadline has passed by then. The presses of a pasted text are not among them: see takePasted.
   std::vector<KeyPress> feed(std::string_view bytes, Micros now);
+
+  // The presses of pasted text decoded since the last take, oldest first (a long paste comes in
+  // several reads, and is handed over read by read). What comes after a paste's end in the same
+  // read is taken with it: the presses of one feed are feed's, then these.
+  std::vector<KeyPress> takePasted() { return std::exchange(pasted_, {}); }
+  // Between a paste's brackets.
+  bool pasting() const { return pasting_; }
 
   // The time at which pending bytes must be resolved with flush(); none while nothing waits.
   std::optional<Micros> deadline() const;
@@ -71,6 +85,8 @@ class TerminalInput {
   bool altCharacter_ = false;         // the character being decoded came after Esc
   bool afterCarriageReturn_ = false;  // a line feed right after it is the same Enter
   Micros lastByteAt_ = 0;
+  bool pasting_ = false;
+  std::vector<KeyPress> pasted_;
 };
 
 }  // namespace zr::frontend

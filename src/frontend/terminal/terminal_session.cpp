@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <vector>
+
+#include "frontend/posix/ending_signals.h"
+
 namespace zr::frontend::terminal {
 
 bool TerminalSession::begin(int inFd, int outFd, std::string& error) {
@@ -22,8 +26,11 @@ bool TerminalSession::begin(int inFd, int outFd, std::string& error) {
   outFd_ = outFd;
   // Only a standard error that writes on a terminal (most likely this one) is held back.
   if (isatty(STDERR_FILENO) != 0) heldStderr_.hold();
+  // The signals the program answers itself (or ignores) stay its own.
+  const std::vector<int> ending = endingSignals();
   crashRestore_.emplace(CrashRestoreTarget{outFd_, kGiveBackScreen, inFd_, modes_.original(),
-                                           heldStderr_.heldFd(), heldStderr_.originalFd()});
+                                           heldStderr_.heldFd(), heldStderr_.originalFd()},
+                        ending);
   active_ = true;
   suspended_ = false;
   write(kTakeOverScreen);

@@ -2,7 +2,8 @@
 // The terminal taken over for the game and given back as it was found. While the game uses it the
 // terminal is in raw mode on its alternate screen with its cursor hidden (the writer shows it while
 // a line is typed), standard error is held back so that nothing else writes over the picture, and
-// a crash puts everything back before the program dies. Stopping the process gives the terminal
+// a crash or any other signal that ends the process where it stands puts everything back before
+// the program dies. Stopping the process gives the terminal
 // back for the while; continuing takes it again.
 
 #include <optional>
@@ -16,11 +17,14 @@
 
 namespace zr::frontend::terminal {
 
-// Enters the alternate screen and hides the cursor.
-inline constexpr std::string_view kTakeOverScreen = "\x1b[?1049h\x1b[?25l";
-// Default colours, the screen cleared (the Linux console has no alternate screen), the cursor home
-// and shown, the alternate screen left. Fixed bytes, so that a crash handler can write them too.
-inline constexpr std::string_view kGiveBackScreen = "\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l";
+// Enters the alternate screen, hides the cursor and asks for pastes in brackets (ESC [200~ before
+// a pasted text, ESC [201~ after it), so that a paste is known as one.
+inline constexpr std::string_view kTakeOverScreen = "\x1b[?1049h\x1b[?25l\x1b[?2004h";
+// Pastes unbracketed again, default colours, the screen cleared (the Linux console has no alternate
+// screen), the cursor home and shown, the alternate screen left. Fixed bytes, so that a signal's
+// handler can write them too.
+inline constexpr std::string_view kGiveBackScreen =
+    "\x1b[?2004l\x1b[0m\x1b[2J\x1b[H\x1b[?25h\x1b[?1049l";
 
 class TerminalSession {
  public:

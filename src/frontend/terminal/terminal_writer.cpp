@@ -1,5 +1,6 @@
 #include "frontend/terminal/terminal_writer.h"
 
+#include "frontend/terminal/mosaic_characters.h"
 #include "frontend/terminal/output_bytes.h"
 
 namespace zr::frontend::terminal {
@@ -9,8 +10,6 @@ namespace {
 constexpr const char* kResetAndClear = "\x1b[0m\x1b[2J";
 constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
-constexpr char32_t kUpperHalf = U'\u2580';
-constexpr char32_t kLowerHalf = U'\u2584';
 constexpr char32_t kFullBlock = U'\u2588';
 
 // The cell as it shows at the phase: a blinking character is a blank in the "off" half.
@@ -25,27 +24,22 @@ bool bright(Rgb colour) {
   return ansiColourIndex(colour) >= 8;
 }
 
-// A blank, a half block or a full block shows two colours, one above the other, and can show
-// them either way round. With only the 8 normal backgrounds, a bright colour goes into the
-// foreground wherever the other half lets it (a bright cell becomes a full block on the normal
-// version of its colour, in case the font leaves a seam).
+// A blank, a block, a quadrant or a sextant shows two colours in a pattern and can show them
+// either way round, with the complementary character. With only the 8 normal backgrounds, a bright
+// colour goes into the foreground wherever the other colour lets it (a bright cell becomes a full
+// block on the normal version of its colour, in case the font leaves a seam).
 TerminalCell withNormalBackground(const TerminalCell& cell) {
-  Rgb upper = cell.background, lower = cell.background;
-  if (cell.character == kUpperHalf) {
-    upper = cell.foreground;
-  } else if (cell.character == kLowerHalf) {
-    lower = cell.foreground;
-  } else if (cell.character == kFullBlock) {
-    upper = lower = cell.foreground;
-  } else if (cell.character != U' ') {
-    return cell;
+  const std::optional<char32_t> complement = complementOf(cell.character);
+  if (!complement) return cell;
+  const bool uniform =
+      cell.character == U' ' || cell.character == kFullBlock || cell.foreground == cell.background;
+  if (uniform) {
+    const Rgb colour = cell.character == kFullBlock ? cell.foreground : cell.background;
+    if (!bright(colour)) return {U' ', colour, colour, false};
+    return {kFullBlock, colour, ansiColourRgb(ansiColourIndex(colour) % 8), false};
   }
-  if (upper == lower) {
-    if (!bright(upper)) return {U' ', upper, upper, false};
-    return {kFullBlock, upper, ansiColourRgb(ansiColourIndex(upper) % 8), false};
-  }
-  if (!bright(lower)) return {kUpperHalf, upper, lower, false};
-  if (!bright(upper)) return {kLowerHalf, lower, upper, false};
+  if (!bright(cell.background)) return cell;
+  if (!bright(cell.foreground)) return {*complement, cell.background, cell.foreground, false};
   return cell;  // two bright colours: the background shows dimmed
 }
 

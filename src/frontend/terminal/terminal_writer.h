@@ -3,8 +3,8 @@
 // look changed are written, the cursor moved over the unchanged ones, colours set only when they
 // change, characters in UTF-8. Blinking is drawn, not left to the terminal: a blinking cell shows
 // its character or a blank by the phase given, the same in every terminal. On the Linux console,
-// which has no bright backgrounds, blanks and blocks are drawn the way round that puts a bright
-// colour in the foreground.
+// which has no bright backgrounds, blanks, blocks, quadrants and sextants are drawn the way round
+// that puts a bright colour in the foreground.
 
 #include <optional>
 #include <string>

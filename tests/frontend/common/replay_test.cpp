@@ -132,6 +132,21 @@ TEST(Replay, ARecordingCutShortVerifiesUpToItsLastWholeEvent) {
   EXPECT_NE(outcome.line.find("; the recording ends there"), std::string::npos) << outcome.line;
 }
 
+TEST(Replay, AnEventTheRunNeverReachesDivergesThere) {
+  // A press far beyond any look the title makes in ten minutes: the title polls on and on.
+  const std::string text =
+      "zembo-race-recording 1 zembo-race test\n"
+      "press 900000000000 0 1.000000 busy 20:39:00\n"
+      "end finished 900000000010 0 2.000000 0000000000000000 0 cbf29ce484222325\n";
+  const ReplayOutcome outcome = check(text);
+  EXPECT_EQ(outcome.result, ReplayOutcome::Result::diverged) << outcome.line;
+  EXPECT_EQ(outcome.line.rfind("diverged at event 1 (line 2, 1.000 s into the run): the run went "
+                               "on for ten minutes past it without reaching it",
+                               0),
+            0U)
+      << outcome.line;
+}
+
 TEST(Replay, ARecordingWithoutItsEndEventIsCutOff) {
   const std::string text = recordRun(oneShortGame);
   const std::size_t end = text.rfind("end ");
@@ -185,6 +200,43 @@ TEST(Replay, ARunOnTheRealClockWithPressesAtAnyMomentReplaysExactly) {
         << "seed " << seed << ": " << outcome.line << "\n"
         << text.text();
   }
+}
+
+// A kept recording played back by the threaded host (as the window and the terminal do) on a clock
+// run 64 times faster, to its end or until Esc.
+ReplayOutcome replayThreaded(const std::string& path, bool escape) {
+  recording::ReadResult read = recording::readRecordingFile(path);
+  EXPECT_TRUE(read.recording) << path << ": " << read.error;
+  if (!read.recording) return {};
+  Replay replay(std::move(*read.recording));
+  {
+    ThreadedHost host([] {});
+    host.replay(&replay, 64);
+    Console console(host);
+    std::atomic<bool> ended{false};
+    host.start(console, game, std::cerr, [&](ProgramEnd) { ended = true; });
+    const auto began = std::chrono::steady_clock::now();
+    while (!ended && std::chrono::steady_clock::now() - began < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(escape ? 200 : 10));
+      host.press(escape ? testing::keys::escape : character('x'));  // typed keys do not count
+    }
+    host.stop();
+  }
+  EXPECT_TRUE(replay.outcome());
+  return replay.outcome().value_or(ReplayOutcome{});
+}
+
+TEST(Replay, TheThreadedHostPlaysARecordingBackFasterAndKeepsTypedKeysAway) {
+  const ReplayOutcome outcome = replayThreaded("tests/recordings/instructions.zrr", false);
+  EXPECT_EQ(outcome.result, ReplayOutcome::Result::verified) << outcome.line;
+}
+
+TEST(Replay, EscStopsAThreadedReplay) {
+  const ReplayOutcome outcome = replayThreaded("tests/recordings/ten-rounds.zrr", true);
+  EXPECT_EQ(outcome.result, ReplayOutcome::Result::stopped) << outcome.line;
+  EXPECT_EQ(outcome.status(), 0);
+  EXPECT_EQ(outcome.line.rfind("stopped at event ", 0), 0U) << outcome.line;
+  EXPECT_NE(outcome.line.find(", not verified"), std::string::npos) << outcome.line;
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "console/console_screen.h"
 
@@ -100,6 +102,34 @@ TEST(ThreadedHost, StopEndsAProgramThatWaits) {
   while (!waiting) std::this_thread::yield();
   host.stop();  // joins: `end` is written before it returns
   EXPECT_EQ(end, ProgramEnd::ended);
+}
+
+// While the game cannot be seen its clock is held: its time stands still and a sleep whose end
+// has come waits all the same, until the clock is let go or the program must end.
+TEST(ThreadedHost, AHeldClockStandsStillAndHoldsTheProgramsSleep) {
+  ThreadedHost host([] {});
+  host.hold();
+  const Micros heldAt = host.now();
+  const auto realStart = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < realStart + std::chrono::microseconds(5)) {
+  }
+  EXPECT_EQ(host.now(), heldAt) << "5 us passed for the front end, none for the program";
+
+  std::atomic<bool> slept{false};
+  std::thread sleeper([&] {
+    host.sleepUntil(heldAt);  // its end has come, but the clock is held
+    slept = true;
+  });
+  host.wake();  // a key press does not let it go either
+  host.letGo();
+  sleeper.join();
+  EXPECT_TRUE(slept);
+  EXPECT_GE(host.now(), heldAt);
+
+  host.hold();
+  std::thread ended([&] { EXPECT_THROW(host.sleepUntil(host.now()), ProgramExit); });
+  host.requestExit();
+  ended.join();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "frontend/posix/held_stderr.h"
@@ -74,6 +76,63 @@ TEST(CrashRestore, ACrashPutsTheTerminalBackAndPassesTheHeldOutputOn) {
         << c.name << ": " << contents(standardError);
     std::fclose(standardError);
   }
+}
+
+// What a child shows after it set the terminal raw, armed the restore for `ending` and met
+// `signal` from outside.
+struct Death {
+  int status = 0;
+  bool modesBack = false;
+  std::string written;
+};
+Death sendToAnArmedChild(int signal, std::span<const int> ending,
+                         void (*beforeArming)() = nullptr) {
+  testing::PtyPair pty(80, 25);
+  const termios found = pty.modes();
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    TtyModes modes;
+    if (!modes.save(pty.slave()) || !modes.setRaw()) _exit(2);
+    if (beforeArming != nullptr) beforeArming();
+    const CrashRestore restore({pty.slave(), kReset, pty.slave(), modes.original(), -1, -1},
+                               ending);
+    kill(getpid(), signal);
+    _exit(0);
+  }
+  Death death;
+  waitpid(child, &death.status, 0);
+  death.modesBack = testing::sameModes(pty.modes(), found);
+  death.written = pty.readWaiting(50);
+  return death;
+}
+
+// A signal from outside whose default ends the process: the terminal back, then the end that
+// signal gives (the status says which).
+TEST(CrashRestore, AnEndingSignalFromOutsidePutsTheTerminalBackAndEndsAsItWould) {
+  const int ending[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,  SIGVTALRM,
+                        SIGPROF, SIGTRAP, SIGSYS,  SIGIO,   SIGRTMIN, SIGRTMAX};
+  for (const int signal : ending) {
+    const Death death = sendToAnArmedChild(signal, ending);
+    ASSERT_TRUE(WIFSIGNALED(death.status)) << strsignal(signal) << ": status " << death.status;
+    EXPECT_EQ(WTERMSIG(death.status), signal) << strsignal(signal);
+    EXPECT_TRUE(death.modesBack) << strsignal(signal);
+    EXPECT_EQ(death.written, kReset) << strsignal(signal);
+  }
+}
+
+// A signal the program ignores, or answers with a handler of its own, stays as it is.
+TEST(CrashRestore, ASignalTheProgramAnswersOrIgnoresIsLeftToIt) {
+  const int ending[] = {SIGUSR1, SIGUSR2};
+  const Death ignored = sendToAnArmedChild(SIGUSR1, ending, [] { signal(SIGUSR1, SIG_IGN); });
+  EXPECT_TRUE(WIFEXITED(ignored.status) && WEXITSTATUS(ignored.status) == 0) << ignored.status;
+  EXPECT_EQ(ignored.written, "");
+  const Death answered =
+      sendToAnArmedChild(SIGUSR2, ending, [] { signal(SIGUSR2, [](int) { _exit(42); }); });
+  EXPECT_TRUE(WIFEXITED(answered.status) && WEXITSTATUS(answered.status) == 42) << answered.status;
+  EXPECT_EQ(answered.written, "");
 }
 
 }  // namespace

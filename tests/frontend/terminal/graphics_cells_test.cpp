@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console_screen.h"
 #include "console/graphics.h"
+#include "support/race_pictures.h"
 
 namespace zr::frontend::terminal {
 namespace {
@@ -93,7 +95,7 @@ TEST(GraphicsCells, StrongestColourWinsInEachHalf) {
   for (const Case& c : cases) {
     ConsoleScreen screen = graphicsScreen();
     for (const Pixel& p : c.pixels) screen.pixel(p.x, p.y) = static_cast<std::uint8_t>(p.colour);
-    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25});
+    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25}, CellKind::halfBlocks);
     EXPECT_EQ(halves(frame.at(5, 10)), std::pair(kColours[static_cast<std::size_t>(c.upper)],
                                                  kColours[static_cast<std::size_t>(c.lower)]))
         << c.name;
@@ -108,7 +110,7 @@ TEST(GraphicsCells, OnePixelLinesStayVisible) {
   ConsoleScreen screen = graphicsScreen();
   for (int x = 0; x < kPixelWidth; ++x) screen.pixel(x, 24) = 1;  // a lane line
   for (int y = 1; y <= 176; ++y) screen.pixel(29, y) = 1;         // a distance line
-  const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25});
+  const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25}, CellKind::halfBlocks);
   for (int column = 0; column < 80; ++column) {
     const Rgb lower = column == 7 ? kGreen : kLightGreen;
     EXPECT_EQ(halves(frame.at(3, column)), std::pair(kGreen, lower)) << "column " << column;
@@ -139,7 +141,7 @@ TEST(GraphicsCells, TextCellsStillShowingTheirGlyphAreCharacters) {
     screen.pixel(8 * 16 + 3, 6) = 2;     // a horse's pixel in the "o" of "Pronti"
     drawGlyph(screen, 23, 3, '7');       // pixels of another glyph over the "0" ...
     screen.cell(23, 3).character = '0';  // ... drawn there without printing it
-    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), c.size);
+    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), c.size, CellKind::halfBlocks);
 
     const auto cellAt = [&](int row, int column, int dx, int dy) -> const TerminalCell& {
       return frame.at((row - 1) * c.down + dy, (column - 1) * c.across + dx);
@@ -191,19 +193,20 @@ TEST(GraphicsCells, FinestScaleThatFitsCentred) {
   };
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows);
-    const std::optional<GraphicsScale> scale = graphicsScaleFor(c.size);
+    const std::optional<GraphicsScale> scale = graphicsScaleFor(c.size, CellKind::halfBlocks);
     if (c.across == 0) {
       EXPECT_FALSE(scale) << name;
       continue;
     }
     ASSERT_TRUE(scale) << name;
-    EXPECT_EQ(*scale, (GraphicsScale{c.across, 2 * c.across, c.pixelRows})) << name;
+    EXPECT_EQ(*scale, (GraphicsScale{c.across, 2 * c.across, c.pixelRows, CellKind::halfBlocks}))
+        << name;
 
     ConsoleScreen screen = graphicsScreen();
     screen.pixel(0, 0) = 2;
     screen.pixel(160, 191) = 1;
     screen.pixel(319, 199) = 3;  // in the row left out of a short terminal
-    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), c.size);
+    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), c.size, CellKind::halfBlocks);
     const int down = 2 * c.across;
     const auto cellOf = [&](int x, int y) -> const TerminalCell& {
       return frame.at(c.origin.row + y / down, c.origin.column + x / c.across);
@@ -240,11 +243,316 @@ TEST(GraphicsCells, PaletteOneAndAnyBackground) {
   screen.pixel(0, 0) = 1;
   screen.pixel(4, 4) = 2;
   screen.pixel(8, 0) = 3;
-  const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25});
+  const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25}, CellKind::halfBlocks);
   constexpr Rgb kBlue = 0x0000AA, kCyan = 0x00AAAA, kMagenta = 0xAA00AA, kLightGrey = 0xAAAAAA;
   EXPECT_EQ(halves(frame.at(0, 0)), std::pair(kCyan, kBlue));
   EXPECT_EQ(halves(frame.at(0, 1)), std::pair(kBlue, kMagenta));
   EXPECT_EQ(halves(frame.at(0, 2)), std::pair(kLightGrey, kBlue));
+}
+
+// Paints the pixels of the terminal cell at row 5, column 10 of an 80 x 25 terminal (x 40-43,
+// y 40-47): one string per pixel row, '.' for colour 0, digits for colours 1-3.
+void paintCell(ConsoleScreen& screen, const std::array<const char*, 8>& rows) {
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const char pixel = rows[static_cast<std::size_t>(y)][x];
+      screen.pixel(40 + x, 40 + y) = static_cast<std::uint8_t>(pixel == '.' ? 0 : pixel - '0');
+    }
+  }
+}
+
+// Quadrants split the cell into four 2 x 4 blocks; sextants into six 2-pixel-wide blocks of
+// 3, 2 and 3 rows. Each block stands for its strongest colour; a cell of more than two keeps the
+// strongest and the colour of most other blocks.
+TEST(GraphicsCells, QuadrantsAndSextantsStandForTheirPixels) {
+  struct Case {
+    const char* name;
+    CellKind kind;
+    std::array<const char*, 8> pixels;
+    char32_t character;
+    Rgb foreground, background;  // the foreground only where the character is not a blank
+  };
+  const Case cases[] = {
+      {"nothing drawn",
+       CellKind::quadrants,
+       {"....", "....", "....", "....", "....", "....", "....", "...."},
+       U' ',
+       0,
+       kLightGreen},
+      {"one pixel, upper left",
+       CellKind::quadrants,
+       {"1...", "....", "....", "....", "....", "....", "....", "...."},
+       U'▘',
+       kGreen,
+       kLightGreen},
+      {"one pixel, lower right",
+       CellKind::quadrants,
+       {"....", "....", "....", "....", "....", "....", "....", "...1"},
+       U'▗',
+       kGreen,
+       kLightGreen},
+      {"upper left and lower right",
+       CellKind::quadrants,
+       {".1..", "....", "....", "....", "....", "....", "....", "..1."},
+       U'▚',
+       kGreen,
+       kLightGreen},
+      {"a line down the left half",
+       CellKind::quadrants,
+       {".1..", ".1..", ".1..", ".1..", ".1..", ".1..", ".1..", ".1.."},
+       U'▌',
+       kGreen,
+       kLightGreen},
+      {"a line across the lower half",
+       CellKind::quadrants,
+       {"....", "....", "....", "....", "1111", "....", "....", "...."},
+       U'▄',
+       kGreen,
+       kLightGreen},
+      {"a one-pixel line in the upper right block",
+       CellKind::quadrants,
+       {"....", "....", "....", "..33", "....", "....", "....", "...."},
+       U'▝',
+       kBrown,
+       kLightGreen},
+      {"colour 0 in one block is still the background",
+       CellKind::quadrants,
+       {"..33", "..33", "..33", "..33", "33.3", "3333", "3333", "3333"},
+       U'▟',
+       kBrown,
+       kLightGreen},
+      {"without colour 0 the lower right block's colour is the background",
+       CellKind::quadrants,
+       {"1.1.", "....", "....", "....", "1...", "....", "....", "...3"},
+       U'▛',
+       kGreen,
+       kBrown},
+      {"three colours: the strongest, then the colour of most other pixels",
+       CellKind::quadrants,
+       {"2.1.", "....", "....", "....", "1...", "....", "....", "...."},
+       U'▘',
+       kRed,
+       kLightGreen},
+      {"three colours: the strongest, then the colour of most other pixels, not colour 0",
+       CellKind::quadrants,
+       {"2.11", "..11", "..11", "..11", "11..", "11..", "11..", "11.."},
+       U'▘',
+       kRed,
+       kGreen},
+      {"four colours: the strongest, then the stronger of a tie",
+       CellKind::quadrants,
+       {"11.2", "11..", "11..", "11..", "33..", "33..", "33..", "33.."},
+       U'▝',
+       kRed,
+       kBrown},
+      {"one pixel, top left",
+       CellKind::sextants,
+       {"1...", "....", "....", "....", "....", "....", "....", "...."},
+       U'\U0001FB00',  // sextant-1
+       kGreen,
+       kLightGreen},
+      {"pixel row 2 is in the top sextants",
+       CellKind::sextants,
+       {"....", "....", "1...", "....", "....", "....", "....", "...."},
+       U'\U0001FB00',  // sextant-1
+       kGreen,
+       kLightGreen},
+      {"pixel row 3 is in the middle sextants",
+       CellKind::sextants,
+       {"....", "....", "....", "1...", "....", "....", "....", "...."},
+       U'\U0001FB03',  // sextant-3
+       kGreen,
+       kLightGreen},
+      {"pixel row 5 is in the bottom sextants",
+       CellKind::sextants,
+       {"....", "....", "....", "....", "....", "...1", "....", "...."},
+       U'\U0001FB1E',  // sextant-6
+       kGreen,
+       kLightGreen},
+      {"a line across the middle",
+       CellKind::sextants,
+       {"....", "....", "....", "....", "1111", "....", "....", "...."},
+       U'\U0001FB0B',  // sextant-34
+       kGreen,
+       kLightGreen},
+      {"a line across the bottom",
+       CellKind::sextants,
+       {"....", "....", "....", "....", "....", "....", "....", "1111"},
+       U'\U0001FB2D',  // sextant-56
+       kGreen,
+       kLightGreen},
+      {"a line down the left half",
+       CellKind::sextants,
+       {"1...", "1...", "1...", "1...", "1...", "1...", "1...", "1..."},
+       U'▌',
+       kGreen,
+       kLightGreen},
+      {"all but one",
+       CellKind::sextants,
+       {"1..1", "....", "....", "1.1.", "....", "....", ".1..", "...."},
+       U'\U0001FB1D',  // sextant-12345
+       kGreen,
+       kLightGreen},
+      {"a horse's pixel over a line: the strongest, then the colour of most other pixels",
+       CellKind::sextants,
+       {"...2", "....", "....", "....", "1111", "....", "....", "...."},
+       U'\U0001FB01',  // sextant-2
+       kRed,
+       kLightGreen},
+      {"three colours, thin lines of the weakest among colour 0",
+       CellKind::sextants,
+       {"3..1", "....", "....", "1..1", "....", "1...", "....", "...."},
+       U'\U0001FB00',  // sextant-1
+       kBrown,
+       kLightGreen},
+      {"three colours, the second filling its sextants",
+       CellKind::sextants,
+       {"3.11", "..11", "..11", "11..", "11..", "11..", "11..", "11.."},
+       U'\U0001FB00',  // sextant-1
+       kBrown,
+       kGreen},
+      {"half blocks for the same pixels",
+       CellKind::halfBlocks,
+       {"3..1", "....", "....", "1..1", "....", "1...", "....", "...."},
+       U'▀',
+       kBrown,
+       kGreen},
+  };
+  for (const Case& c : cases) {
+    ConsoleScreen screen = graphicsScreen();
+    paintCell(screen, c.pixels);
+    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25}, c.kind);
+    const TerminalCell& cell = frame.at(5, 10);
+    EXPECT_EQ(cell.character, c.character)
+        << c.name << ": U+" << std::hex << static_cast<int>(cell.character);
+    EXPECT_EQ(cell.background, c.background) << c.name;
+    if (c.character != U' ') {
+      EXPECT_EQ(cell.foreground, c.foreground) << c.name;
+    }
+    for (const auto& [row, column] : {std::pair{4, 10}, {6, 10}, {5, 9}, {5, 11}}) {
+      EXPECT_EQ(frame.at(row, column), (TerminalCell{U' ', kLightGreen, kLightGreen, false}))
+          << c.name << ": neighbour " << row << "," << column;
+    }
+  }
+}
+
+// A line across the whole picture at each pixel row lands in the sub-row that holds that row:
+// at 25 terminal rows sextants take 3, 2 and 3 of a cell's 8 pixel rows, at 50 rows 1, 2 and 1 of
+// its 4; quadrants halve the cell.
+TEST(GraphicsCells, EveryPixelRowFallsOnOneSubRow) {
+  constexpr char32_t kTop = U'\U0001FB02', kMiddle = U'\U0001FB0B', kBottom = U'\U0001FB2D';
+  struct Case {
+    CellKind kind;
+    TerminalSize size;
+    std::vector<char32_t> byRowInCell;  // the character of a cell crossed by the line
+  };
+  const Case cases[] = {
+      {CellKind::sextants,
+       {80, 25},
+       {kTop, kTop, kTop, kMiddle, kMiddle, kBottom, kBottom, kBottom}},
+      {CellKind::sextants, {160, 50}, {kTop, kMiddle, kMiddle, kBottom}},
+      {CellKind::quadrants, {80, 25}, {U'▀', U'▀', U'▀', U'▀', U'▄', U'▄', U'▄', U'▄'}},
+      {CellKind::quadrants, {160, 50}, {U'▀', U'▀', U'▄', U'▄'}},
+  };
+  for (const Case& c : cases) {
+    const int down = static_cast<int>(c.byRowInCell.size());
+    for (int y = 0; y < kPixelHeight; ++y) {
+      const std::string name = std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows) +
+                               " y " + std::to_string(y);
+      ConsoleScreen screen = graphicsScreen();
+      for (int x = 0; x < kPixelWidth; ++x) screen.pixel(x, y) = 1;
+      const TerminalFrame frame = renderTerminalFrame(viewOf(screen), c.size, c.kind);
+      for (int row = 0; row < c.size.rows; ++row) {
+        const char32_t expected =
+            row == y / down ? c.byRowInCell[static_cast<std::size_t>(y % down)] : U' ';
+        for (const int column : {0, c.size.columns / 2, c.size.columns - 1}) {
+          ASSERT_EQ(frame.at(row, column).character, expected)
+              << name << " at " << row << "," << column;
+        }
+      }
+    }
+  }
+}
+
+TEST(GraphicsCells, EachKindAtTheFinestScaleThatFits) {
+  struct Case {
+    CellKind asked;
+    TerminalSize size;
+    int across;
+    CellKind shown;  // at one pixel across only halves fit
+  };
+  const Case cases[] = {
+      {CellKind::quadrants, {80, 25}, 4, CellKind::quadrants},
+      {CellKind::quadrants, {80, 24}, 4, CellKind::quadrants},
+      {CellKind::quadrants, {160, 50}, 2, CellKind::quadrants},
+      {CellKind::quadrants, {320, 100}, 1, CellKind::halfBlocks},
+      {CellKind::sextants, {80, 25}, 4, CellKind::sextants},
+      {CellKind::sextants, {200, 60}, 2, CellKind::sextants},
+      {CellKind::sextants, {330, 110}, 1, CellKind::halfBlocks},
+      {CellKind::halfBlocks, {80, 25}, 4, CellKind::halfBlocks},
+      {CellKind::halfBlocks, {160, 50}, 2, CellKind::halfBlocks},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows);
+    const std::optional<GraphicsScale> scale = graphicsScaleFor(c.size, c.asked);
+    ASSERT_TRUE(scale) << name;
+    EXPECT_EQ(scale->pixelsAcross, c.across) << name;
+    EXPECT_EQ(scale->pixelsDown, 2 * c.across) << name;
+    EXPECT_EQ(scale->cells, c.shown) << name;
+  }
+  EXPECT_FALSE(graphicsScaleFor({79, 25}, CellKind::sextants));
+}
+
+// The labels stay characters in quadrants and sextants too.
+TEST(GraphicsCells, TextStaysTextInEveryKind) {
+  for (const CellKind kind : {CellKind::quadrants, CellKind::sextants}) {
+    ConsoleScreen screen = graphicsScreen();
+    printAt(screen, 1, 15, "Via !!!!!!");
+    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25}, kind);
+    EXPECT_EQ(frame.at(0, 28), (TerminalCell{U'V', kBrown, kLightGreen, false}));
+    EXPECT_EQ(frame.at(0, 29), (TerminalCell{U' ', kBrown, kLightGreen, false}));
+    EXPECT_EQ(frame.at(0, 30).character, U'i');
+  }
+}
+
+// A horse in the gallop's first figure, its 14 x 8 pixels from x 40, y 40 on the grass: four
+// terminal cells of one row. Half blocks make it a bar; quadrants and sextants show its back,
+// its legs and the gap between them.
+TEST(GraphicsCells, AHorseInEachKind) {
+  struct Case {
+    CellKind kind;
+    std::u32string cells;  // columns 10-13 of row 5; a blank is a cell all in red
+  };
+  const Case cases[] = {
+      {CellKind::halfBlocks, U" ▀ ▀"},
+      {CellKind::quadrants, U"▜▀▛▘"},
+      {CellKind::sextants, U"\U0001FB2C\U0001FB0E\U0001FB1D\U0001FB00"},  // 12346 1234 12345 1
+  };
+  for (const Case& c : cases) {
+    ConsoleScreen screen = graphicsScreen();
+    for (int y = 0; y < testing::kFigureHeight; ++y) {
+      for (int x = 0; x < testing::kFigureWidth; ++x) {
+        if (testing::kFrameAPicture[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] !=
+            '.') {
+          screen.pixel(40 + x, 40 + y) = 2;
+        }
+      }
+    }
+    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25}, c.kind);
+    std::u32string shown;
+    for (int column = 10; column < 14; ++column) {
+      const TerminalCell& cell = frame.at(5, column);
+      shown += cell.character;
+      if (cell.character == U' ') {
+        EXPECT_EQ(cell.background, kRed) << cellKindName(c.kind) << " column " << column;
+      } else {
+        EXPECT_EQ(cell.foreground, kRed) << cellKindName(c.kind) << " column " << column;
+        EXPECT_EQ(cell.background, kLightGreen) << cellKindName(c.kind) << " column " << column;
+      }
+    }
+    EXPECT_EQ(shown, c.cells) << cellKindName(c.kind);
+    EXPECT_EQ(frame.at(5, 14), (TerminalCell{U' ', kLightGreen, kLightGreen, false}));
+  }
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "frontend/posix/ending_signals.h"
 #include "support/pty_program.h"
 #include "support/terminal_model.h"
 
@@ -123,6 +125,16 @@ class PlayInTerminal : public ::testing::Test {
     EXPECT_TRUE(sameModes(program_->modes(), program_->initialModes())) << when;
     EXPECT_FALSE(model_->onAlternateScreen()) << when;
     EXPECT_TRUE(model_->cursorVisible()) << when;
+    EXPECT_FALSE(model_->bracketedPaste()) << when;
+  }
+
+  // The signal from outside ends the program with 128 + its number, the terminal given back.
+  void expectEndedBy(int signal, const std::string& name) {
+    kill(program_->pid(), signal);
+    const auto status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_EQ(*status, 128 + signal) << name;
+    expectTerminalGivenBack(name);
   }
 
   // Esc at the menu: the program ends with status 0 and gives the terminal back.
@@ -146,6 +158,7 @@ TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
   EXPECT_SCREEN("Premi un tasto per iniziare.");
   EXPECT_TRUE(model_->onAlternateScreen());
   EXPECT_FALSE(model_->cursorVisible());
+  EXPECT_TRUE(model_->bracketedPaste());
   EXPECT_TRUE(rawModes(program_->modes()));
   // The screen's rows and columns are the terminal's: no frame at 80 x 25.
   EXPECT_EQ(model_->rowText(22).find("Premi un tasto"), 26u) << screen();
@@ -231,11 +244,180 @@ TEST_F(PlayInTerminal, SignalsFromOutsideEndItWithTheTerminalGivenBack) {
     ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << name << "\n" << screen();
     type("x");
     ASSERT_TRUE(waitForText("Premi:")) << name << "\n" << screen();
-    kill(program_->pid(), signal);
+    expectEndedBy(signal, name);
+  }
+}
+
+// Every other signal that would end the program where it stands (a user's kill, timeout -s, a
+// CPU limit, the real-time signals): the terminal back first, then the end that signal gives.
+TEST_F(PlayInTerminal, EveryOtherSignalThatWouldEndItGivesTheTerminalBackFirst) {
+  const std::set<int> notHere = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,           // answered (above)
+                                 SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT,  // crashes (below)
+                                 SIGPIPE};                                    // ignored
+  int tried = 0;
+  for (const int signal : frontend::endingSignals()) {
+    if (notHere.contains(signal)) continue;
+    const std::string name = std::to_string(signal) + " " + strsignal(signal);
+    start();
+    ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << name << "\n" << screen();
+    expectEndedBy(signal, name);
+    ++tried;
+  }
+  EXPECT_GE(tried, 12 + 30) << "the standard signals and the real-time ones";
+}
+
+// » starts a game as F2 does; then a block of answers pasted at once, far more keys than the
+// type-ahead's fifteen, in pieces the terminal hands over one read at a time: every answer
+// reaches the game.
+TEST_F(PlayInTerminal, APastedBlockOfAnswersArrivesWhole) {
+  start();
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  type("\u00BB");  // in UTF-8: character 175, which F2 types (and Alt+1,7,5 on the PC)
+  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
+  const std::string answers = "2\rAnna\rBruno\r3\r4\r100\r50\r";
+  const std::string paste = ESC + "[200~" + answers + ESC + "[201~";
+  for (std::size_t at = 0; at < paste.size(); at += 5) {
+    type(paste.substr(at, 5));
+    program_->readUntil([] { return false; }, 10ms,
+                        [&](std::string_view bytes) { model_->feed(bytes); });
+  }
+  ASSERT_TRUE(waitForText("I cavalli sono sulla linea di partenza")) << screen();
+  type("x");
+  EXPECT_SCREEN("P r o n t i   . . .");
+  EXPECT_EQ(model_->errors(), "");
+}
+
+// While the terminal is too small to show the game, the game stands still: a race does not run
+// unseen (on the clock ten times the real pace, the countdown would be long over after the
+// second the test waits), keys typed meanwhile do not reach it, and once the terminal is large
+// enough again it goes on where it stood.
+TEST_F(PlayInTerminal, TooSmallHoldsTheGameWhereItStands) {
+  start();
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  type(kF2);
+  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
+  type("1\r");
+  EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
+  type("Anna\r");
+  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+  type("3\r");
+  EXPECT_SCREEN("Anna,quanto punti su Catorcione");
+  type("100\r");
+  EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
+  type("x");
+  EXPECT_SCREEN("P r o n t i   . . .");
+
+  model_->resize(60, 20);
+  program_->resize(60, 20);
+  EXPECT_SCREEN("Ctrl+C ends it.");
+  program_->readUntil([] { return false; }, 1s,
+                      [&](std::string_view bytes) { model_->feed(bytes); });
+  model_->resize(80, 25);
+  program_->resize(80, 25);
+  EXPECT_SCREEN("P r o n t i   . . .");
+  // The race runs to its end and the next round asks.
+  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+  type("0\r");
+  EXPECT_SCREEN("Z E M B O               C A S H");
+  EXPECT_SCREEN("Premi:");
+  quitAtTheMenu();
+}
+
+// Keys typed while the terminal is too small do not reach the game; Ctrl+C, which the notice
+// names, ends the program there.
+TEST_F(PlayInTerminal, WhileTooSmallOnlyCtrlCDoesAnythingAndItEndsTheProgram) {
+  start();
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Suono   > attivo.");
+  model_->resize(60, 20);
+  program_->resize(60, 20);
+  EXPECT_SCREEN("Ctrl+C ends it.");
+  type("s");
+  type(ESC + "[A");
+  // Read by the program before the terminal is enlarged.
+  program_->readUntil([] { return false; }, 200ms,
+                      [&](std::string_view bytes) { model_->feed(bytes); });
+  model_->resize(80, 25);
+  program_->resize(80, 25);
+  EXPECT_SCREEN("Premi:");
+  // F1 and back: an "s" that had come through would have been taken before it.
+  type(kF1);
+  EXPECT_SCREEN("I S T R U Z I O N I");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  // The menu is drawn line by line: its last line is waited for.
+  ASSERT_TRUE(waitFor([](const TerminalModel& m) {
+    return rowWith(m, "Suono   > attivo.") >= 0 || rowWith(m, "Suono   > disattivo.") >= 0;
+  })) << screen();
+  EXPECT_GE(rowWith(*model_, "Suono   > attivo."), 0) << screen();
+
+  model_->resize(60, 20);
+  program_->resize(60, 20);
+  EXPECT_SCREEN("Ctrl+C ends it.");
+  type("\x03");
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << screen();
+  EXPECT_EQ(*status, 128 + SIGINT);
+  expectTerminalGivenBack("after Ctrl+C while too small");
+}
+
+// Standard error a pipe nobody reads any more: the line the program has for it at its end (no
+// audio device) cannot be written, and the program ends as it would have (no SIGPIPE).
+TEST_F(PlayInTerminal, AFailedWriteToStandardErrorEndsTheProgramCleanly) {
+  model_ = std::make_unique<TerminalModel>(80, 25);
+  model_->acceptLineEndsOnNormalScreen();
+  const std::string script =
+      "{ \"$0\" --terminal 2>&1 >/dev/tty; echo \"status $?\" >/dev/tty; } | :";
+  program_ = std::make_unique<PtyProgram>(
+      "/bin/sh", std::vector<std::string>{"-c", script, ZR_PROGRAM_PATH},
+      programEnvironment({"SDL_AUDIODRIVER=none", kRealClock}), 80, 25);
+  ASSERT_TRUE(program_->ok());
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  quitAtTheMenu();
+  EXPECT_GE(rowWith(*model_, "status 0"), 0) << screen();
+}
+
+// A terminal the game cannot draw on gets one line and status 1, before anything is changed.
+TEST_F(PlayInTerminal, ADumbTerminalOrALocaleOfAnotherCharacterSetIsToldInOneLine) {
+  struct Case {
+    std::vector<std::string> environment;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"TERM=dumb"},
+       "zembo-race: TERM is dumb; the game needs a terminal that moves its cursor and shows "
+       "colours"},
+      // Installed or not, the locale names the character set the terminal is meant to have.
+      {{"LANG=en_US.ISO-8859-1"},
+       "zembo-race: the locale's character set is ISO-8859-1; the game needs a UTF-8 terminal (a "
+       "UTF-8 locale, or none)"},
+      {{"LANG=C.UTF-8", "LC_ALL=ru_RU.KOI8-R"},
+       "zembo-race: the locale's character set is KOI8-R; the game needs a UTF-8 terminal (a "
+       "UTF-8 locale, or none)"},
+  };
+  for (const Case& c : cases) {
+    start(200, 25, {"--terminal"}, c.environment);
     const auto status = waitForExit();
-    ASSERT_TRUE(status.has_value()) << name;
-    EXPECT_EQ(*status, 128 + signal) << name;
-    expectTerminalGivenBack(name);
+    ASSERT_TRUE(status.has_value()) << c.says;
+    EXPECT_EQ(*status, 1) << c.says;
+    EXPECT_EQ(model_->rowText(0).substr(0, c.says.size()), c.says) << screen();
+    EXPECT_EQ(model_->rowText(1).find_first_not_of(' '), std::string::npos) << screen();
+    expectTerminalGivenBack(c.says);
+  }
+  // In the C locale (none set) and in a UTF-8 one, the game plays.
+  for (const char* locale : {"LC_ALL=C", "LANG=C.UTF-8"}) {
+    start(80, 25, {"--terminal"}, {locale});
+    ASSERT_TRUE(waitForText("Premi un tasto per iniziare.")) << locale << "\n" << screen();
+    type("x");
+    ASSERT_TRUE(waitForText("Premi:")) << locale << "\n" << screen();
+    quitAtTheMenu();
   }
 }
 

@@ -40,8 +40,8 @@ void drain(int master) {
   std::thread(drain, pty.master()).detach();
   setenv("SDL_AUDIODRIVER", drive.driver, 1);
   Ending ending;
-  const int status =
-      terminateTerminalAt(moment, {.openAudio = true, .verbose = false}, ending, std::cerr);
+  const int status = terminateTerminalAt(moment, {.openAudio = true, .verbose = false, .cells = {}},
+                                         ending, std::cerr);
   exitUnlessEndedAtTheMoment(moment, ending, "SIGTERM came");
   if (!sameModes(pty.modes(), found)) {
     std::cerr << "the terminal's modes were not given back\n";

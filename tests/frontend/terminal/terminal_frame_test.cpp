@@ -108,15 +108,17 @@ TEST(TerminalFrameText, TooSmallShowsOnlyTheSizeItNeeds) {
     }
     EXPECT_EQ(message.substr(0, shown.size()), shown) << name;
   }
-  EXPECT_EQ(tooSmallMessage({70, 20}),
-            U"Zembo Race needs a terminal of at least 80\u00D724; this one is 70\u00D720.");
+  EXPECT_EQ(
+      tooSmallMessage({70, 20}),
+      U"Zembo Race needs a terminal of at least 80\u00D724; this one is 70\u00D720. The game is "
+      U"held until it is larger; Ctrl+C ends it.");
 }
 
 TEST(TerminalFrameText, MessageLinesAreCentred) {
   const TerminalFrame frame = renderTerminalFrame(viewOf(textScreen(80, 0)), {60, 20});
-  // 65 characters in 60 columns: two lines, broken between words, in the middle rows.
+  // 118 characters in 60 columns: two lines, broken between words, in the middle rows.
   EXPECT_EQ(rowText(frame, 9), " Zembo Race needs a terminal of at least 80×24; this one is ");
-  EXPECT_EQ(rowText(frame, 10), std::string(27, ' ') + "60×20." + std::string(27, ' '));
+  EXPECT_EQ(rowText(frame, 10), "60×20. The game is held until it is larger; Ctrl+C ends it. ");
 }
 
 TEST(TerminalFrameText, FortyColumnCellsTakeTwoTerminalColumns) {
@@ -132,6 +134,55 @@ TEST(TerminalFrameText, FortyColumnCellsTakeTwoTerminalColumns) {
   EXPECT_EQ(frame.at(12, 78), (TerminalCell{U'!', kWhite, kBlue, false}));
   EXPECT_EQ(frame.at(12, 79), (TerminalCell{U' ', kWhite, kBlue, false}));
   EXPECT_EQ(frame.cursor, (TerminalPosition{4, 4}));
+}
+
+// In two terminal columns a frame stays a line: a stroke that runs on to the right fills the
+// second column, a block fills both, a corner or tee that ends the stroke stays in the first,
+// over and under the vertical strokes it meets.
+TEST(TerminalFrameText, FortyColumnFramesAndBlocksAreWhole) {
+  struct Case {
+    const char* name;
+    std::string row;          // code page 437, from column 1
+    std::u32string expected;  // the first terminal columns of that row
+  };
+  const Case cases[] = {
+      {"a double frame's top", "\xC9\xCD\xCD\xBB", U"╔═════╗ "},
+      {"its sides", "\xBA  \xBA", U"║     ║ "},
+      {"its bottom", "\xC8\xCD\xCD\xBC", U"╚═════╝ "},
+      {"a single frame's top", "\xDA\xC4\xBF", U"┌───┐ "},
+      {"its bottom", "\xC0\xC4\xD9", U"└───┘ "},
+      {"tees", "\xC3\xC4\xB4\xCC\xCD\xB9", U"├───┤ ╠═══╣ "},
+      {"tees across a line", "\xCD\xCB\xCD\xCA\xC4\xC5\xC4", U"══╦═══╩═──┼───"},
+      {"blocks", "\xDB\xDF\xDC \xB0", U"██▀▀▄▄  ░ "},
+      {"text between", "A\xCD B", U"A ══  B "},
+  };
+  for (const Case& c : cases) {
+    ConsoleScreen screen = textScreen(40, 0);
+    for (std::size_t k = 0; k < c.row.size(); ++k) {
+      screen.cell(7, static_cast<int>(k) + 1) = {static_cast<std::uint8_t>(c.row[k]), 0x1E};
+    }
+    const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25});
+    std::u32string shown;
+    for (std::size_t k = 0; k < c.expected.size(); ++k) {
+      const TerminalCell& cell = frame.at(6, static_cast<int>(k));
+      shown += cell.character;
+      EXPECT_EQ(cell.foreground, kYellow) << c.name << " column " << k;
+      EXPECT_EQ(cell.background, kBlue) << c.name << " column " << k;
+    }
+    EXPECT_EQ(shown, c.expected) << c.name;
+  }
+}
+
+// A blinking block blinks in both columns.
+TEST(TerminalFrameText, FortyColumnBlinkingBlockBlinksWhole) {
+  ConsoleScreen screen = textScreen(40, 0);
+  screen.cell(2, 3) = {219, 0x9E};
+  screen.cell(2, 4) = {'x', 0x9E};
+  const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25});
+  EXPECT_EQ(frame.at(1, 4), (TerminalCell{U'█', kYellow, kBlue, true}));
+  EXPECT_EQ(frame.at(1, 5), (TerminalCell{U'█', kYellow, kBlue, true}));
+  EXPECT_EQ(frame.at(1, 6), (TerminalCell{U'x', kYellow, kBlue, true}));
+  EXPECT_EQ(frame.at(1, 7), (TerminalCell{U' ', kYellow, kBlue, false}));
 }
 
 TEST(TerminalFrameText, BlinkingCellsAreMarked) {

@@ -70,12 +70,14 @@ void append(Presses& to, const Presses& more) {
 }
 
 // Feeds the reads, then lets the input end: whatever still waits on its deadline is resolved.
+// Pasted presses count as typed, in their order.
 Presses decode(const std::vector<Read>& reads) {
   TerminalInput input;
   Presses presses;
   Micros last = 0;
   for (const Read& r : reads) {
     append(presses, input.feed(r.bytes, r.at));
+    append(presses, input.takePasted());
     last = r.at;
   }
   append(presses, input.flush(last + 1'000'000));
@@ -377,6 +379,60 @@ TEST(TerminalInput, BracketedPasteIsTypedText) {
        {{'C', 46, kShift}, {'i', 23, 0}, {'a', 30, 0}, {'o', 24, 0}, kEnter}},
       {"pasted accented letter", {{ESC + "[200~" + "\xC3\xA8" + ESC + "[201~"}}, {{138, 0, 0}}},
   });
+}
+
+// The presses between the brackets are kept apart for the paste rule, read by read; the brackets
+// are no keys.
+TEST(TerminalInput, APasteIsKeptApartFromTheTypedKeys) {
+  struct Feed {
+    std::string bytes;
+    Presses typed;
+    Presses pasted;
+    bool pasting;
+  };
+  const KeyPress a{'a', 30, 0}, b{'b', 48, 0}, c{'c', 46, 0}, d{'d', 32, 0};
+  struct PasteCase {
+    const char* name;
+    std::vector<Feed> feeds;
+  };
+  const std::string open = ESC + "[200~", close = ESC + "[201~";
+  const PasteCase cases[] = {
+      {"one read", {{open + "ab\r" + close, {}, {a, b, kEnter}, false}}},
+      {"typed before it", {{"c" + open + "ab" + close, {c}, {a, b}, false}}},
+      {"typed after it in the same read goes with it, in order",
+       {{open + "a" + close + "b", {}, {a, b}, false}}},
+      {"over three reads",
+       {{"d" + open + "a", {d}, {a}, true}, {"b", {}, {b}, true}, {"c" + close, {}, {c}, false}}},
+      {"the bracket itself split",
+       {{ESC + "[20", {}, {}, false},
+        {"0~a", {}, {a}, true},
+        {ESC + "[2", {}, {}, true},
+        {"01~b", {}, {b}, false}}},
+  };
+  for (const PasteCase& k : cases) {
+    TerminalInput input;
+    int n = 0;
+    for (const Feed& f : k.feeds) {
+      EXPECT_EQ(input.feed(f.bytes, 0), f.typed) << k.name << ", read " << n;
+      EXPECT_EQ(input.takePasted(), f.pasted) << k.name << ", read " << n;
+      EXPECT_EQ(input.pasting(), f.pasting) << k.name << ", read " << n;
+      EXPECT_EQ(input.takePasted(), Presses{}) << k.name << ": taken once";
+      ++n;
+    }
+  }
+}
+
+// A fuzz finding: the keys after a paste's end go with the paste when they come in its read, and
+// are typed when they come in the next; either way they come in the same order.
+TEST(TerminalInput, WhereAReadEndsAroundAPasteChangesNoPress) {
+  const std::string bytes =
+      ESC + "[200~Ciao\r\n" + ESC + "[201~" + ESC + "[\xB4" + "200\x07\xC3\xA8" + ESC + "[20~";
+  const Presses whole = decode({{bytes, 0}});
+  EXPECT_EQ(whole.size(), 11u) << "C i a o Enter, 2 0 0, Ctrl+G, è, F9";
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    const std::vector<Read> reads = {{bytes.substr(0, cut), 0}, {bytes.substr(cut), 0}};
+    EXPECT_EQ(decode(reads), whole) << shown(reads);
+  }
 }
 
 TEST(TerminalInput, DeadlineIsTheTimeoutAfterTheLastByte) {

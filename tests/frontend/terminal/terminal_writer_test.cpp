@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -33,26 +34,31 @@ TerminalModel::Flavour flavourOf(ColourDepth depth) {
                                             : TerminalModel::Flavour::xterm;
 }
 
-// The two colours, above and below, of a cell drawn with a blank or a block.
-std::optional<std::pair<Rgb, Rgb>> halves(char32_t character, Rgb foreground, Rgb background) {
-  switch (character) {
-    case U' ':
-      return std::pair{background, background};
-    case U'\u2580':
-      return std::pair{foreground, background};
-    case U'\u2584':
-      return std::pair{background, foreground};
-    case U'\u2588':
-      return std::pair{foreground, foreground};
-    default:
-      return std::nullopt;
+// The colours a cell drawn with a blank, a block, a quadrant or a sextant shows, on a grid of
+// 2 x 6 that each kind's sub-cells cover whole.
+std::optional<std::array<Rgb, 12>> partColours(char32_t character, Rgb foreground, Rgb background) {
+  for (const CellKind kind : {CellKind::halfBlocks, CellKind::quadrants, CellKind::sextants}) {
+    const SubCells sub = subCellsOf(kind);
+    for (unsigned pattern = 0; pattern <= sub.full(); ++pattern) {
+      if (mosaicCharacter(kind, pattern) != character) continue;
+      std::array<Rgb, 12> look{};
+      for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 2; ++x) {
+          const int bit = (y * sub.rows / 6) * sub.columns + x * sub.columns / 2;
+          look[static_cast<std::size_t>(y * 2 + x)] =
+              (pattern >> bit & 1) != 0 ? foreground : background;
+        }
+      }
+      return look;
+    }
   }
+  return std::nullopt;
 }
 
 // The model shows the frame: every cell's look in the colours the depth offers (blinking
-// characters by the phase; a blank or a block by the colours of its two halves, whichever way it
-// is drawn; any other character with its foreground and background); the cursor where the frame
-// has it.
+// characters by the phase; a blank or a block character by the colours of its parts, whichever
+// way it is drawn; any other character with its foreground and background); the cursor where the
+// frame has it.
 void expectShows(const TerminalModel& model, const TerminalFrame& frame, bool blinkOn,
                  ColourDepth depth, const std::string& name) {
   ASSERT_EQ(model.errors(), "") << name;
@@ -62,13 +68,13 @@ void expectShows(const TerminalModel& model, const TerminalFrame& frame, bool bl
       const TerminalCell& want = frame.at(row, column);
       const TerminalModel::Cell& got = model.at(row, column);
       const char32_t character = want.blink && !blinkOn ? U' ' : want.character;
-      const auto wantHalves = halves(character, shownColour(want.foreground, depth),
-                                     shownColour(want.background, depth));
-      const bool same = wantHalves
-                            ? halves(got.character, got.foreground, got.background) == wantHalves
-                            : got.character == character &&
-                                  got.foreground == shownColour(want.foreground, depth) &&
-                                  got.background == shownBackground(want.background, depth);
+      const auto wantParts = partColours(character, shownColour(want.foreground, depth),
+                                         shownColour(want.background, depth));
+      const bool same =
+          wantParts ? partColours(got.character, got.foreground, got.background) == wantParts
+                    : got.character == character &&
+                          got.foreground == shownColour(want.foreground, depth) &&
+                          got.background == shownBackground(want.background, depth);
       if (!same) {
         ++wrong;
         ADD_FAILURE() << name << ": cell " << row << "," << column << " shows U+" << std::hex
@@ -183,16 +189,18 @@ TEST(TerminalWriter, ReplayedUpdatesShowEveryFrame) {
   const TerminalSize sizes[] = {{80, 25}, {80, 24}, {100, 30}, {60, 20}, {170, 52}};
   for (const ColourDepth depth : {ColourDepth::trueColour, ColourDepth::palette256,
                                   ColourDepth::ansi16, ColourDepth::linuxConsole}) {
-    for (const TerminalSize size : sizes) {
-      TerminalWriter writer(depth);
-      TerminalModel model(size.columns, size.rows, flavourOf(depth));
-      for (const Step& step : steps) {
-        const std::string name = std::string(depthName(depth)) + ", " +
-                                 std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-                                 ", " + step.name;
-        const TerminalFrame frame = renderTerminalFrame(viewOf(step.screen), size);
-        model.feed(writer.update(frame, step.blinkOn));
-        expectShows(model, frame, step.blinkOn, depth, name);
+    for (const CellKind kind : {CellKind::halfBlocks, CellKind::quadrants, CellKind::sextants}) {
+      for (const TerminalSize size : sizes) {
+        TerminalWriter writer(depth);
+        TerminalModel model(size.columns, size.rows, flavourOf(depth));
+        for (const Step& step : steps) {
+          const std::string name = std::string(depthName(depth)) + ", " + cellKindName(kind) +
+                                   ", " + std::to_string(size.columns) + "x" +
+                                   std::to_string(size.rows) + ", " + step.name;
+          const TerminalFrame frame = renderTerminalFrame(viewOf(step.screen), size, kind);
+          model.feed(writer.update(frame, step.blinkOn));
+          expectShows(model, frame, step.blinkOn, depth, name);
+        }
       }
     }
   }
@@ -283,7 +291,7 @@ TEST(TerminalWriter, CursorPlacedLastAndHiddenWhileCellsAreWritten) {
 // foreground: grass is drawn as full blocks, and lines on it with the grass in the foreground.
 TEST(TerminalWriter, BrightColoursInTheForegroundOnTheLinuxConsole) {
   ConsoleScreen screen = raceLike(10);
-  const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25});
+  const TerminalFrame frame = renderTerminalFrame(viewOf(screen), {80, 25}, CellKind::halfBlocks);
   TerminalWriter writer(ColourDepth::linuxConsole);
   TerminalModel model(80, 25, TerminalModel::Flavour::linuxConsole);
   const std::string bytes = writer.update(frame, true);
