@@ -2,7 +2,8 @@
 instructions, Esc), saved as a download named with the date and time, and replayed from the file
 picker at its recorded pace while keys are typed, verified, with the recorded run's last screen;
 a damaged recording dropped on the page refused with its line; one saved during its run dropped
-and verified; a dropped recording stopped with Esc. The recording's controls keep clear of the picture.
+and verified; a dropped recording stopped with Esc. The recording's controls keep clear of the
+picture.
 
 Used by page_test.py (its part 'recording')."""
 
