@@ -19,6 +19,8 @@ set(ZR_PAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/frontend/web/browser)
 
 add_executable(zembo-race-page src/main_web.cpp)
 target_link_libraries(zembo-race-page PRIVATE zr_game zr_frontend_web_browser zr_warnings)
+# The version a recording made on the page names.
+target_compile_definitions(zembo-race-page PRIVATE ZR_VERSION="${PROJECT_VERSION}")
 set_target_properties(zembo-race-page PROPERTIES OUTPUT_NAME zembo-race SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${ZR_PAGE_DIR})
 # Link settings only: on compile lines they are errors under -Werror. The program's stack is put
@@ -26,7 +28,7 @@ set_target_properties(zembo-race-page PROPERTIES OUTPUT_NAME zembo-race SUFFIX .
 # page's size.
 target_link_options(zembo-race-page PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[zr_page_wait] -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[_main,_malloc]
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   "SHELL:--pre-js ${ZR_PAGE_SOURCES}/touch_keys.js" "SHELL:--pre-js ${ZR_PAGE_SOURCES}/page.js")
 set_property(TARGET zembo-race-page APPEND PROPERTY LINK_DEPENDS ${ZR_PAGE_SOURCES}/page.js
   ${ZR_PAGE_SOURCES}/touch_keys.js)
@@ -95,8 +97,8 @@ if(ZR_BUILD_TESTS)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${zr_node_run})
 
   # The number texts, the text and graphics screens, the note player and renderer, whole games in
-  # virtual time (the soak included), the run rules, the page's host, canvas, keys and touch keys:
-  # one program, one run.
+  # virtual time (the soak included), the run rules, the page's host, canvas, keys and touch keys,
+  # its recordings and their replays: one program, one run.
   set(ZR_WEB_TESTS
     tests/console/numbers_test.cpp tests/console/cp437_test.cpp tests/console/clock_test.cpp
     tests/console/text_console_test.cpp tests/console/graphics_test.cpp
@@ -108,7 +110,8 @@ if(ZR_BUILD_TESTS)
     tests/frontend/common/run_rules_test.cpp
     tests/frontend/web/dom_keys_test.cpp tests/frontend/web/web_host_test.cpp
     tests/frontend/web/page_canvas_test.cpp
-    tests/console/key_poll_test.cpp tests/frontend/web/touch_keys_test.cpp)
+    tests/console/key_poll_test.cpp tests/frontend/web/touch_keys_test.cpp
+    tests/frontend/web/page_recording_test.cpp)
   add_executable(test_web_suite ${ZR_WEB_TESTS})
   target_link_libraries(test_web_suite PRIVATE zr_game zr_frontend_web zr_test_support zr_soak
     zr_test_scripted_page GTest::gtest_main zr_warnings)
@@ -133,4 +136,16 @@ if(ZR_BUILD_TESTS OR ZR_BUILD_BENCH)
   # every note of one fixed-seed game, hashed), to compare with the native build's.
   add_subdirectory(tests/support)
   target_link_options(game_trace PRIVATE -sENVIRONMENT=node)
+  target_link_options(recording_check PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+    -sALLOW_MEMORY_GROWTH=1)
+endif()
+if(ZR_BUILD_TESTS)
+  # Every kept recording replayed by the browser build under node, as the program's --check does.
+  file(GLOB zr_recordings CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/recordings/*.zrr)
+  foreach(recording ${zr_recordings})
+    get_filename_component(name ${recording} NAME_WE)
+    add_test(NAME web_recording_${name} COMMAND recording_check ${recording})
+    set_tests_properties(web_recording_${name} PROPERTIES LABELS web
+      PASS_REGULAR_EXPRESSION "^verified: ")
+  endforeach()
 endif()

@@ -1,7 +1,7 @@
 // Zembo Race on a browser page: the program's entry when built with Emscripten. The game runs on
 // the page's one thread and lends it to the browser whenever it waits; each time it ends, the page
 // says so and the next key or click starts it again. While a game goes on, the page asks before
-// it is left.
+// it is left. Each run is recorded, for the page to save; a recording given to the page replays.
 
 #include <iostream>
 
@@ -9,9 +9,13 @@
 #include "frontend/web/web_front_end.h"
 #include "game/main_loop.h"
 
+#ifndef ZR_VERSION
+#define ZR_VERSION "0"
+#endif
+
 int main() {
   zr::frontend::BrowserPage page;
-  zr::frontend::WebFrontEnd frontEnd(page);
+  zr::frontend::WebFrontEnd frontEnd(page, ZR_VERSION);
   page.attach(frontEnd);
   const zr::game::GameEvents events{[&page] { page.askBeforeLeaving(true); },
                                     [&page] { page.askBeforeLeaving(false); }};

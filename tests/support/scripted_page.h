@@ -1,16 +1,19 @@
 #pragma once
 // A page in virtual time for the web front end's tests: waits move the clock, scripted browser
 // events (key presses, resizes, audio) fire during them at their times, and what the page was
-// asked to show is kept: the canvas's pixels, the bands drawn, the notices.
+// asked to show is kept: the canvas's pixels, the bands drawn, the notices, the replays' lines.
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "frontend/web/page.h"
+#include "frontend/web/web_front_end.h"
 
 namespace zr::testing {
 
@@ -58,6 +61,8 @@ class ScriptedPage : public frontend::Page {
   void toggleFullscreen() override { ++fullscreenToggles; }
   void setAudioFlowing(bool flowing) override { audioFlowing.emplace_back(now_, flowing); }
   void showTouchKeys(frontend::TouchKeySet set) override { touchKeys.emplace_back(now_, set); }
+  void showReplaying(bool replaying) override { replayings.emplace_back(now_, replaying); }
+  void showReplayLine(std::string_view line) override { replayLines.emplace_back(line); }
 
   frontend::CanvasSize size{800, 600};
   Micros limit = Micros{600} * 1'000'000;
@@ -70,11 +75,29 @@ class ScriptedPage : public frontend::Page {
   int fullscreenToggles = 0;
   std::vector<std::pair<Micros, bool>> audioFlowing;  // when the output was turned on or off
   std::vector<std::pair<Micros, frontend::TouchKeySet>> touchKeys;  // when each set was asked for
+  std::vector<std::pair<Micros, bool>> replayings;                  // when a replay began or ended
+  std::vector<std::string> replayLines;
 
  private:
   Micros now_ = 0;
   bool ended_ = false;
   std::multimap<Micros, std::function<void()>> events_;
 };
+
+// A key as the browser reports it, with no modifier held.
+inline frontend::DomKey dom(std::string_view code, std::string_view key) {
+  frontend::DomKey k;
+  k.code = code;
+  k.key = key;
+  return k;
+}
+
+// Presses a key the way the page's handlers do: down, then up. True when the browser is kept from
+// acting on it.
+inline bool press(frontend::WebFrontEnd& frontEnd, std::string_view code, std::string_view key) {
+  const bool kept = frontEnd.keyDown(dom(code, key));
+  frontEnd.keyUp(dom(code, key));
+  return kept;
+}
 
 }  // namespace zr::testing

@@ -77,7 +77,14 @@ void Recorder::clockRead(Micros timeOfDay) {
   write(event);
 }
 
-void Recorder::finish(recording::EndKind end, Console& console) {
+void Recorder::pollsBatched(Micros batch) {
+  Event event;
+  event.kind = Event::Kind::polls;
+  event.time = batch;
+  write(event);
+}
+
+Event Recorder::endEvent(recording::EndKind end, Console& console) {
   Event event;
   event.kind = Event::Kind::end;
   event.end = end;
@@ -85,7 +92,11 @@ void Recorder::finish(recording::EndKind end, Console& console) {
   event.point.sleeping = false;
   event.time = console.hostTime();
   event.checks = recording::checksOf(console.screen(), notes_);
-  write(event);
+  return event;
+}
+
+void Recorder::finish(recording::EndKind end, Console& console) {
+  write(endEvent(end, console));
 }
 
 }  // namespace zr::frontend

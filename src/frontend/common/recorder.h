@@ -58,8 +58,14 @@ class Recorder : public RunJournal {
  public:
   explicit Recorder(RecordingSink& sink) : sink_(sink) {}
 
+  // Before the run, from a front end that sleeps off empty key polls in batches of its own
+  // (Console::batchEmptyPolls): the batch, which a replay takes up.
+  void pollsBatched(Micros batch);
   // On the game's thread, once the program has ended: the end and where it came.
   void finish(recording::EndKind end, Console& console);
+  // The end event of a run ended `end` at the point where `console` stands now (finish writes it;
+  // a recording saved while its run goes on ends with it).
+  recording::Event endEvent(recording::EndKind end, Console& console);
 
   void pressed(std::span<const KeyPress> presses, bool paste, const RunPoint& point,
                Micros now) override;

@@ -187,6 +187,9 @@ Event parseEvent(std::string_view line) {
     event.point = words.point();
     event.time = words.seconds("time");
     event.checks = words.checks();
+  } else if (kind == "polls") {
+    event.kind = Event::Kind::polls;
+    event.time = words.seconds("batch of empty polls");
   } else {
     throw LineError{"is an unknown event '" + std::string(kind) + "'"};
   }
@@ -241,6 +244,9 @@ std::string eventLine(const Event& event) {
       line = "end " + std::string(endWord(event.end)) + ' ' + point + ' ' +
              secondsText(event.time) + ' ' + checksText(event.checks);
       break;
+    case Event::Kind::polls:
+      line = "polls " + secondsText(event.time);
+      break;
   }
   return line + '\n';
 }
@@ -259,6 +265,7 @@ ReadResult parseRecording(std::string_view text) {
   recording.complete = true;
   int lineNumber = 0;
   int clocks = 0;
+  bool batched = false;
   bool ended = false;
   const Event* last = nullptr;  // the last event that is not a clock reading
   Event lastEvent;
@@ -322,7 +329,13 @@ ReadResult parseRecording(std::string_view text) {
       result.error = lineError(lineNumber, "comes after the end of the run");
       return result;
     }
-    if (event.kind == Event::Kind::clock) {
+    if (event.kind == Event::Kind::polls) {
+      if (last != nullptr || batched) {
+        result.error = lineError(lineNumber, "gives the batch of empty polls after the run began");
+        return result;
+      }
+      batched = true;
+    } else if (event.kind == Event::Kind::clock) {
       if (++clocks > 2) {
         result.error = lineError(lineNumber, "is a third start-up clock reading (there are two)");
         return result;
@@ -334,7 +347,7 @@ ReadResult parseRecording(std::string_view text) {
       return result;
     }
     ended = event.kind == Event::Kind::end;
-    if (event.kind != Event::Kind::clock) {
+    if (event.kind != Event::Kind::clock && event.kind != Event::Kind::polls) {
       lastEvent = event;
       last = &lastEvent;
     }

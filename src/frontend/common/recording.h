@@ -43,6 +43,8 @@ struct Event {
     woke,   // the numbered sleep at `point` ended early, at `time`
     key,    // a press (`presses[0]`) was taken from the key queue at look `point.looks`
     end,    // the run ended at `point`
+    polls,  // the front end slept off empty key polls `time` at a time (the console's usual
+            // batch when there is no such event), which the replay does too
   };
   Kind kind = Kind::press;
   Micros time = 0;  // since the run began, but for `clock`

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/pacing.h"
+
 namespace zr::frontend {
 
 namespace {
@@ -25,7 +27,8 @@ int ReplayOutcome::status() const {
   return 1;
 }
 
-Replay::Replay(recording::Recording recording) : recording_(std::move(recording)) {
+Replay::Replay(recording::Recording recording)
+    : recording_(std::move(recording)), pollBatch_(pacing::kEmptyPollBatch) {
   for (const Event& event : recording_.events) {
     switch (event.kind) {
       case Event::Kind::clock:
@@ -43,8 +46,16 @@ Replay::Replay(recording::Recording recording) : recording_(std::move(recording)
       case Event::Kind::end:
         end_ = &event;
         break;
+      case Event::Kind::polls:
+        pollBatch_ = event.time;
+        break;
     }
   }
+}
+
+void Replay::attach(Console& console) {
+  console_ = &console;
+  console.batchEmptyPolls(pollBatch_);
 }
 
 Micros Replay::timeOfDay() {

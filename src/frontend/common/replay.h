@@ -34,8 +34,9 @@ class Replay : public RunJournal {
   Replay(recording::Recording recording, Console& console) : Replay(std::move(recording)) {
     attach(console);
   }
-  // Before the run: the console it plays into (whose journal it is to be).
-  void attach(Console& console) { console_ = &console; }
+  // Before the run: the console it plays into (whose journal it is to be), which then sleeps off
+  // its empty key polls in the batches of the recorded run.
+  void attach(Console& console);
 
   // Host: the time of day when the console asks for it (only its first two readings, which the
   // seed reads): the recorded ones in order.
@@ -93,6 +94,7 @@ class Replay : public RunJournal {
   Track keys_;
   Track clocks_;
   const Event* end_ = nullptr;
+  Micros pollBatch_;
   recording::NoteTally notes_;
 
   std::atomic<bool> stopRequested_{false};

@@ -4,6 +4,7 @@
 // the tests with a script in virtual time.
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/host.h"
 #include "frontend/common/sharp_scaler.h"
@@ -50,6 +51,12 @@ class Page {
   // The touch keys the game wants now (the page shows them when it is used by touch, or when asked
   // to). Said when it changes, and once before the first picture.
   virtual void showTouchKeys(TouchKeySet set) = 0;
+
+  // A recording replays (true) or no longer; meanwhile typed keys do not reach the game and Esc
+  // stops it, and there is no run of the player's to save.
+  virtual void showReplaying(bool replaying) = 0;
+  // The line that says how a replay ended, or why a recording was refused ("": none).
+  virtual void showReplayLine(std::string_view line) = 0;
 };
 
 }  // namespace zr::frontend

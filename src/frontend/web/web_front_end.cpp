@@ -4,7 +4,8 @@
 
 namespace zr::frontend {
 
-WebFrontEnd::WebFrontEnd(Page& page) : page_(page), host_(page) {
+WebFrontEnd::WebFrontEnd(Page& page, std::string_view programVersion)
+    : page_(page), host_(page), programVersion_(programVersion) {
   host_.onSleep([this] {
     followSpeaker();
     followTouchKeys();
@@ -15,23 +16,96 @@ ProgramEnd WebFrontEnd::run(const Program& program, std::ostream& errors, int ru
   ProgramEnd end = ProgramEnd::finished;
   for (int run = 0; runs == 0 || run < runs; ++run) {
     if (run > 0) {
-      page_.showNotice(end == ProgramEnd::usageError ? EndNotice::afterError : EndNotice::ended);
-      while (!rules_.nextRunAsked()) host_.waitForWake();
+      // A recording given meanwhile replays at once.
+      if (!nextReplay_) {
+        page_.showNotice(end == ProgramEnd::usageError ? EndNotice::afterError : EndNotice::ended);
+      }
+      while (!rules_.nextRunAsked() && !nextReplay_) host_.waitForWake();
       page_.showNotice(EndNotice::none);
     }
-    Console console(host_);
-    console.useAudioDevice(audioRunning_ && audioFlowing_);
-    console.batchEmptyPolls(kEmptyPollBatch);
-    console_ = &console;
-    rules_.runStarted();
-    end = runProgramGuarded(console, program, errors);
-    console_ = nullptr;
-    rules_.programEnded(end);
+    end = runOnce(program, errors);
   }
   return end;
 }
 
+ProgramEnd WebFrontEnd::runOnce(const Program& program, std::ostream& errors) {
+  Console console(host_);
+  console.useAudioDevice(audioRunning_ && audioFlowing_);
+  console.batchEmptyPolls(kEmptyPollBatch);
+  host_.beginRun();
+  // The line of the last replay, or of a refused recording, was about the run before.
+  showReplayLine("");
+  std::optional<Replay> replay;
+  recorder_.reset();
+  recordingText_.reset();
+  if (nextReplay_) {
+    replay.emplace(std::move(*nextReplay_));
+    nextReplay_.reset();
+    replay->attach(console);
+    console.setJournal(&*replay);
+    host_.replay(&*replay);
+    replay_ = &*replay;
+    page_.showReplaying(true);
+  } else {
+    recordingText_ = std::make_unique<RecordingText>(programVersion_);
+    recorder_ = std::make_unique<Recorder>(*recordingText_);
+    recorder_->pollsBatched(kEmptyPollBatch);
+    console.setJournal(recorder_.get());
+  }
+  console_ = &console;
+  rules_.runStarted();
+  const ProgramEnd end = runProgramGuarded(console, program, errors);
+  if (recorder_) recorder_->finish(recording::endKindOf(end), console);
+  if (replay) {
+    showReplayLine(replay->finish(recording::endKindOf(end)).line);
+    page_.showReplaying(false);
+    host_.replay(nullptr);
+    replay_ = nullptr;
+  }
+  console_ = nullptr;
+  rules_.programEnded(end);
+  return end;
+}
+
+void WebFrontEnd::showReplayLine(const std::string& line) {
+  if (line == replayLine_) return;
+  replayLine_ = line;
+  page_.showReplayLine(line);
+}
+
+std::string WebFrontEnd::recording() {
+  if (!recordingText_) return {};
+  std::string text = recordingText_->text();
+  if (console_ != nullptr) {
+    text += recording::eventLine(recorder_->endEvent(recording::EndKind::ended, *console_));
+  }
+  return text;
+}
+
+void WebFrontEnd::replay(std::string_view name, std::string_view text) {
+  recording::ReadResult read = recording::parseRecording(text);
+  if (!read.recording) {
+    showReplayLine("zembo-race: " + std::string(name) + ": " + read.error);
+    return;
+  }
+  nextReplay_ = std::move(*read.recording);
+  if (replay_ != nullptr) replay_->requestStop();
+  if (console_ != nullptr) {
+    host_.requestExit();  // the run under way ends; the next one replays
+  } else {
+    host_.wake();  // between runs: the replay starts
+  }
+}
+
 void WebFrontEnd::deliver(const KeyPress& press) {
+  if (replay_ != nullptr) {
+    // A replay takes no keys but Esc, which stops it.
+    if (press.scanCode == scan::escape) {
+      replay_->requestStop();
+      host_.requestExit();
+    }
+    return;
+  }
   if (rules_.keyForProgram()) {
     console_->pressKey(press);  // wakes the sleep
   } else if (rules_.nextRunAsked()) {

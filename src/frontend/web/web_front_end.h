@@ -5,16 +5,24 @@
 // again and again: when a run ends (Esc at the menu, or a usage error, whose report stays on the
 // screen), the page says so, and the next key or click starts a new run.
 //
+// Every run of the player's is recorded as it goes (the same recording as --record writes), so the
+// page can save it; a recording the page is given replays in a run of its own, at its recorded
+// pace.
+//
 // The browser glue calls the event methods from the page's event handlers, which run while the
 // program waits.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "frontend/common/program_run.h"
+#include "frontend/common/recorder.h"
+#include "frontend/common/replay.h"
 #include "frontend/common/run_rules.h"
 #include "frontend/web/dom_keys.h"
 #include "frontend/web/page.h"
@@ -25,7 +33,8 @@ namespace zr::frontend {
 
 class WebFrontEnd {
  public:
-  explicit WebFrontEnd(Page& page);
+  // `programVersion`: the version a recording made here names.
+  explicit WebFrontEnd(Page& page, std::string_view programVersion = "0");
   WebFrontEnd(const WebFrontEnd&) = delete;
   WebFrontEnd& operator=(const WebFrontEnd&) = delete;
 
@@ -62,10 +71,25 @@ class WebFrontEnd {
   // tab far more than a native process, and the page sleeps between wake-ups for the blink too.
   static constexpr Micros kEmptyPollBatch = 250'000;
 
+  // ---- Recordings ----
+  // The recording of the run under way (ended where it stands now, as if it ended there) or,
+  // between runs, of the last one: the text the page saves. Empty when there is none: before the
+  // first run, and while and after a recording replays, which is no run of the player's.
+  std::string recording();
+  // A recording (the text of the file `name`) to replay: the run under way ends, and the recording
+  // plays in the next run, at its recorded pace; typed keys do not reach it, Esc stops it, and
+  // the page is told the line it ends with (as --replay gives it). A damaged recording changes
+  // nothing: the page is told what is wrong with it, the file named, as --replay says it.
+  void replay(std::string_view name, std::string_view text);
+
   WebHost& host() { return host_; }
 
  private:
+  // One run of the program: recorded, or replaying the recording given.
+  ProgramEnd runOnce(const Program& program, std::ostream& errors);
   void deliver(const KeyPress& press);
+  // Tells the page the replay's line when it changes.
+  void showReplayLine(const std::string& line);
   // Before every sleep: a resting audio output asks for samples again once a note comes.
   void followSpeaker();
   void setFlowing(bool flowing);
@@ -82,6 +106,13 @@ class WebFrontEnd {
   Micros speakerLastBusy_ = 0;
   PcKeyboard touchKeyboard_;
   std::optional<TouchKeySet> touchKeys_;  // as the page was last told
+  std::string programVersion_;
+  // The player's run under way, or the last one: its recording.
+  std::unique_ptr<RecordingText> recordingText_;
+  std::unique_ptr<Recorder> recorder_;
+  std::optional<recording::Recording> nextReplay_;  // given, for the next run
+  Replay* replay_ = nullptr;                        // while a run replays
+  std::string replayLine_;                          // as the page shows it
 };
 
 }  // namespace zr::frontend

@@ -19,6 +19,7 @@ Micros WebHost::now() {
 }
 
 Micros WebHost::timeOfDay() {
+  if (replay_ != nullptr) return replay_->timeOfDay();
   const Micros lagged = (page_.timeOfDay() - hiddenTime()) % kMicrosPerDay;
   return lagged < 0 ? lagged + kMicrosPerDay : lagged;
 }
@@ -68,13 +69,25 @@ void WebHost::waitOnce(Micros deadline) {
 
 void WebHost::sleepUntil(Micros deadline) {
   if (onSleep_) onSleep_();
+  if (exitRequested_ || (replay_ != nullptr && replay_->stopsHere())) throw ProgramExit{};
   for (;;) {
     draw();
     // A press that arrived since the last sleep ends this one at once, as on a real clock.
     if (woken_) break;
     if (now() >= deadline) break;
     waitOnce(deadline);
+    if (exitRequested_) throw ProgramExit{};
   }
+  woken_ = false;
+}
+
+void WebHost::requestExit() {
+  exitRequested_ = true;
+  if (waiting_) page_.endWait();
+}
+
+void WebHost::beginRun() {
+  exitRequested_ = false;
   woken_ = false;
 }
 
@@ -89,6 +102,7 @@ void WebHost::waitForWake() {
 }
 
 void WebHost::wake() {
+  if (replay_ != nullptr) return;
   woken_ = true;
   if (waiting_) page_.endWait();
 }

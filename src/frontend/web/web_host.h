@@ -10,6 +10,7 @@
 #include "console/host.h"
 #include "console/screen_state.h"
 #include "frontend/common/cga_look.h"
+#include "frontend/common/replay.h"
 #include "frontend/web/page.h"
 #include "frontend/web/page_canvas.h"
 
@@ -47,6 +48,17 @@ class WebHost : public Host {
   // Called at the start of every sleep, before anything is drawn or waited for.
   void onSleep(std::function<void()> call) { onSleep_ = std::move(call); }
 
+  // Before a run: the recording it replays (nullptr: none). The time of day is then the
+  // recording's, the replay says at each sleep whether the run stops there, and the console's own
+  // wake-ups (the replay's presses) end no sleep: the replay ends the recorded ones itself, at
+  // their time.
+  void replay(Replay* replay) { replay_ = replay; }
+  // From an event handler: the program ends (ProgramExit) in the sleep under way, or at its next
+  // one. Holds until the next run begins (beginRun).
+  void requestExit();
+  // Before a run: no exit asked for, no wake-up left over from the run before.
+  void beginRun();
+
  private:
   // Draws the screen if it, the phase or the canvas changed.
   void draw();
@@ -58,6 +70,8 @@ class WebHost : public Host {
 
   Page& page_;
   std::function<void()> onSleep_;
+  Replay* replay_ = nullptr;
+  bool exitRequested_ = false;
   bool hidden_ = false;
   Micros hiddenSince_ = 0;   // the page's clock when it was hidden
   Micros hiddenBefore_ = 0;  // the hidden time of the times before

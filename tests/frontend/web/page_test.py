@@ -10,12 +10,15 @@ another tab. Then the page as an installed app: its manifest
 and icons, the service worker at a sub-path, a reload it serves, a new build taking over, and a
 reload with the server stopped and no network; the loading's progress on a slow network; the page
 where service workers are refused; and the sentences of a page whose program cannot be loaded.
-And the page played on a phone by touch alone, held either way (phone_page.py).
+And the page played on a phone by touch alone, held either way (phone_page.py); and a run
+recorded, saved, replayed and stopped, and a damaged recording refused (recording_page.py).
 
-The parts (the phone's, the keyboard's play, the reload, around the game, the installed page) each
-run in a browser of their own, side by side (see parts_at_once); `--part NAME` runs one.
+The parts (the phone's, the keyboard's play, the reload, around the game, the installed page, the
+recordings) each run in a browser of their own, side by side (see parts_at_once); `--part NAME`
+runs one.
 
-usage: page_test.py PAGE_DIR [SCREENSHOT_DIR] [--part phone|keys|reload|around|installable]"""
+usage: page_test.py PAGE_DIR [SCREENSHOT_DIR]
+       [--part phone|keys|reload|around|installable|recording]"""
 
 import json
 import os
@@ -29,6 +32,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 from support.chromium import Chromium, PageServer  # noqa: E402
 import phone_page  # noqa: E402
+import recording_page  # noqa: E402
 
 LIGHT_GREEN, BLACK = 10, 0
 WASM = 'zembo-race.wasm'
@@ -658,6 +662,8 @@ PARTS = {
     'reload': reloaded,
     'around': lambda chrome, check, url, page_dir, shot: around_the_game(chrome, check, url, shot),
     'installable': installable,
+    'recording': lambda chrome, check, url, page_dir, shot: recording_page.run(
+        chrome, check, url, shot, wait_first_picture, wait_text),
 }
 
 

@@ -22,7 +22,7 @@ LANDSCAPE = (844, 390)
 TABLET = (820, 1180)
 MENU_KEYS = ['F1', 'F2', 'S', 'Esc']
 LINE_KEYS = [str(d) for d in range(1, 10)] + ['Backspace', '0', 'Enter', 'Esc', 'Keyboard']
-CONTROLS = ('Tasti', 'Schermo intero')  # the page's own buttons beside the keys
+CONTROLS = ('Tasti', 'Schermo intero', 'Salva partita', 'Rivedi')  # the page's own buttons
 
 # Where the page's parts are, in CSS pixels, and what would let it scroll.
 _LAYOUT_JS = r'''

@@ -12,21 +12,9 @@
 namespace zr::frontend {
 namespace {
 
+using testing::dom;
+using testing::press;
 using testing::ScriptedPage;
-
-DomKey dom(std::string_view code, std::string_view key) {
-  DomKey k;
-  k.code = code;
-  k.key = key;
-  return k;
-}
-
-// Presses a key the way the page's handlers do: down, then up.
-bool press(WebFrontEnd& frontEnd, std::string_view code, std::string_view key) {
-  const bool kept = frontEnd.keyDown(dom(code, key));
-  frontEnd.keyUp(dom(code, key));
-  return kept;
-}
 
 // A program that shows a line and waits for keys until it reads `until`.
 Program waitsFor(std::string until, std::string* typed) {

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ EM_JS(void, zr_page_show_notice, (int notice), { zrPage.showNotice(notice); });
 EM_JS(void, zr_page_toggle_fullscreen, (), { zrPage.toggleFullscreen(); });
 EM_JS(void, zr_page_set_audio_flowing, (int flowing), { zrPage.setAudioFlowing(flowing); });
 EM_JS(void, zr_page_ask_before_leaving, (int asks), { zrPage.askBeforeLeaving(asks); });
+EM_JS(void, zr_page_show_replaying, (int replaying), { zrPage.showReplaying(replaying); });
+EM_JS(void, zr_page_show_replay_line, (const char* line),
+      { zrPage.showReplayLine(UTF8ToString(line)); });
 // The touch keys (touch_keys.js, the object zrTouch): the set's name and its keys' names, one a
 // line.
 EM_JS(void, zr_page_show_touch_keys, (const char* set, const char* names),
@@ -104,6 +108,14 @@ void BrowserPage::showTouchKeys(TouchKeySet set) {
   zr_page_show_touch_keys(set == TouchKeySet::line ? "line" : "menu", names.c_str());
 }
 
+void BrowserPage::showReplaying(bool replaying) {
+  zr_page_show_replaying(replaying ? 1 : 0);
+}
+
+void BrowserPage::showReplayLine(std::string_view line) {
+  zr_page_show_replay_line(std::string(line).c_str());
+}
+
 }  // namespace zr::frontend
 
 // The page's event handlers call these with the front end handed to attach().
@@ -147,6 +159,20 @@ EMSCRIPTEN_KEEPALIVE void zr_picture_tapped(void* frontEnd) {
 
 EMSCRIPTEN_KEEPALIVE void zr_text_typed(void* frontEnd, const char* inputType, const char* text) {
   zr::frontend::frontEndAt(frontEnd).textTyped(inputType, text);
+}
+
+// The recording to save, kept until the next call; "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* zr_recording(void* frontEnd) {
+  static std::string text;
+  text = zr::frontend::frontEndAt(frontEnd).recording();
+  return text.c_str();
+}
+
+// A recording opened or dropped on the page: the file's name and its `length` bytes.
+EMSCRIPTEN_KEEPALIVE void zr_replay(void* frontEnd, const char* name, const char* text,
+                                    int length) {
+  zr::frontend::frontEndAt(frontEnd).replay(
+      name, std::string_view(text, static_cast<std::size_t>(std::max(length, 0))));
 }
 
 EMSCRIPTEN_KEEPALIVE void zr_render_audio(void* frontEnd, float* out, int frames, int sampleRate) {

@@ -1,7 +1,10 @@
 #pragma once
 // The page as the browser gives it (Emscripten only): timers lent out through ASYNCIFY, the canvas,
-// the notices and the fullscreen control, and the event handlers of page.js that call into the
-// front end.
+// the notices, the fullscreen control and the recording's controls, and the event handlers of
+// page.js that call into the front end.
+
+#include <string>
+#include <string_view>
 
 #include "frontend/common/real_clock.h"
 #include "frontend/web/page.h"
@@ -24,6 +27,8 @@ class BrowserPage : public Page {
   void toggleFullscreen() override;
   void setAudioFlowing(bool flowing) override;
   void showTouchKeys(TouchKeySet set) override;
+  void showReplaying(bool replaying) override;
+  void showReplayLine(std::string_view line) override;
 
   // While a game goes on, leaving the page (a reload, closing the tab) asks first.
   void askBeforeLeaving(bool asks);

@@ -1,8 +1,8 @@
 // The page's side of the web front end (run before the module, in its scope): the program's
-// loading, the canvas, the keyboard, the audio output, the notices, the fullscreen control and the
-// service worker that keeps the page for play with no network. The program runs on the page's
-// thread and lends it to the browser in zrPage.wait; the handlers below run meanwhile and call
-// into the front end.
+// loading, the canvas, the keyboard, the audio output, the notices, the fullscreen control, the
+// recording's controls and the service worker that keeps the page for play with no network. The
+// program runs on the page's thread and lends it to the browser in zrPage.wait; the handlers below
+// run meanwhile and call into the front end.
 var zrPage = (function () {
   var frontEnd = 0;
   var canvas = null;
@@ -339,6 +339,70 @@ var zrPage = (function () {
     document.body.classList.toggle('failed', notice === 2);
   }
 
+  // ---- Recordings ----
+  // The run being played (or the last one) saved as a download named with the date and time.
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  function recordingName(date) {
+    return 'zembo-race-' + date.getFullYear() + '-' + two(date.getMonth() + 1) + '-' +
+        two(date.getDate()) + '-' + two(date.getHours()) + two(date.getMinutes()) + '.zrr';
+  }
+  function saveRecording() {
+    canvas.focus();
+    var text = UTF8ToString(Module._zr_recording(frontEnd));
+    if (!text) return;  // no run of the player's yet
+    var url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = recordingName(new Date());
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  }
+  // A recording opened or dropped on the page replays there.
+  function replayFile(file) {
+    if (!file || !frontEnd) return;
+    canvas.focus();
+    file.arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      var text = Module._malloc(bytes.length + 1);
+      HEAPU8.set(bytes, text);
+      var stack = stackSave();
+      Module._zr_replay(frontEnd, stackText(file.name), text, bytes.length);
+      stackRestore(stack);
+      Module._free(text);
+    }, function () {
+      showReplayLine('zembo-race: ' + file.name + ': cannot be read');
+    });
+  }
+  function showReplaying(replaying) {
+    document.body.classList.toggle('replaying', !!replaying);
+  }
+  function showReplayLine(line) {
+    document.getElementById('replay-line').textContent = line;
+    document.body.classList.toggle('replay-line', line !== '');
+  }
+  function watchRecordings() {
+    var save = document.getElementById('record-save');
+    var open = document.getElementById('record-open');
+    var picker = document.getElementById('record-file');
+    if (!save || !open || !picker) return;
+    save.addEventListener('click', saveRecording);
+    open.addEventListener('click', function () { picker.click(); });
+    picker.addEventListener('change', function () {
+      replayFile(picker.files[0]);
+      picker.value = '';  // the same file picked again replays again
+    });
+    window.addEventListener('dragover', function (e) {
+      e.preventDefault();
+      if (e.dataTransfer) e.dataTransfer.dropEffect = 'copy';
+    });
+    window.addEventListener('drop', function (e) {
+      e.preventDefault();
+      if (e.dataTransfer && e.dataTransfer.files.length) replayFile(e.dataTransfer.files[0]);
+    });
+  }
+
   function attach(pointer) {
     frontEnd = pointer;
     window.addEventListener('keydown', function (e) { onKey(e, Module._zr_key_down); });
@@ -360,6 +424,7 @@ var zrPage = (function () {
     var button = document.getElementById('fullscreen');
     if (button) button.addEventListener('click', toggleFullscreen);
     watchVisibility();
+    watchRecordings();
     zrTouch.attach(frontEnd, startAudio);  // the touch keys (touch_keys.js)
     canvas.focus();
   }
@@ -395,5 +460,7 @@ var zrPage = (function () {
     toggleFullscreen: toggleFullscreen,
     setAudioFlowing: setAudioFlowing,
     askBeforeLeaving: askBeforeLeaving,
+    showReplaying: showReplaying,
+    showReplayLine: showReplayLine,
   };
 })();
