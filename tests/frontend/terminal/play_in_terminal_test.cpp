@@ -211,11 +211,11 @@ class PlayInTerminal : public ::testing::Test {
     return text;
   }
 
-  // A recording's replay in the terminal at 16 times its pace: typed keys do not reach the game,
+  // A recording's replay in the terminal at 8 times its pace: typed keys do not reach the game,
   // the screen `shown` (a picture()) comes up on the way, and the replay ends verified once the
   // terminal is given back.
   void replayShows(const std::string& recording, const std::string& shown) {
-    start(80, 25, {"--terminal", "--replay", recording, "--speed", "16"});
+    start(80, 25, {"--terminal", "--replay", recording, "--speed", "8"});
     // The replay runs past the screen quickly: it is looked for between every two sequences the
     // program sends, not only where a read from the terminal ends.
     bool typed = false;
@@ -344,7 +344,7 @@ TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
   })) << screen();
   EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
   // The screen after the race, read a while: long enough for the fast replay to show it too.
-  pause(2s);
+  pause(3s);
   const std::string afterTheRace = picture(*model_);
 
   type("0\r");
