@@ -40,6 +40,9 @@ const std::string kF2 = ESC + "OQ";
 // the terminal is kept, not how long it waits. The Esc timeout stays real.
 const std::string kFasterClock = "ZR_TEST_CLOCK_RATE=10";
 const std::string kRealClock = "ZR_TEST_CLOCK_RATE=1";
+// The whole game's, slower: its countdown (3 s) must stay long enough to be read back even under a
+// sanitizer on a busy machine.
+const std::string kWholeGameClock = "ZR_TEST_CLOCK_RATE=4";
 
 // The environment the program runs in: no display, a terminal of 256 colours, no sound card
 // needed, the faster clock, and whatever the sanitizers are told.
@@ -211,11 +214,11 @@ class PlayInTerminal : public ::testing::Test {
     return text;
   }
 
-  // A recording's replay in the terminal at 8 times its pace: typed keys do not reach the game,
-  // the screen `shown` (a picture()) comes up on the way, and the replay ends verified once the
-  // terminal is given back.
+  // A recording's replay in the terminal at 8 times its pace (on the whole game's clock): typed
+  // keys do not reach the game, the screen `shown` (a picture()) comes up on the way, and the
+  // replay ends verified once the terminal is given back.
   void replayShows(const std::string& recording, const std::string& shown) {
-    start(80, 25, {"--terminal", "--replay", recording, "--speed", "8"});
+    start(80, 25, {"--terminal", "--replay", recording, "--speed", "8"}, {kWholeGameClock});
     // The replay runs past the screen quickly: it is looked for between every two sequences the
     // program sends, not only where a read from the terminal ends.
     bool typed = false;
@@ -268,7 +271,7 @@ ProgramRun checkReplay(const std::string& recording) {
 // Recorded as it is played, then replayed twice: verified in virtual time, and in the terminal.
 TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
   const std::string recording = recordingPath("whole_game");
-  start(80, 25, {"--terminal", "--record", recording});
+  start(80, 25, {"--terminal", "--record", recording}, {kWholeGameClock});
   EXPECT_SCREEN("Premi un tasto per iniziare.");
   EXPECT_TRUE(model_->onAlternateScreen());
   EXPECT_FALSE(model_->cursorVisible());
