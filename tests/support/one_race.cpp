@@ -1,5 +1,8 @@
 #include "support/one_race.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "frontend/headless/headless_host.h"
 #include "game/main_loop.h"
 #include "game/race_simulation.h"
@@ -55,7 +58,14 @@ std::vector<ScreenState> oneRaceScreens() {
 void playOneRace(Console& console, bool timed) {
   runOneRace(console);
   if (timed) {
-    console.waitSeconds(kHoldSeconds);
+    // A test that watches a slow terminal names a file that holds the race while it exists, so
+    // the finished race is still there however long the terminal took to show it.
+    const char* hold = std::getenv("ZR_ONE_RACE_HOLD");
+    if (hold != nullptr && *hold != '\0') {
+      while (std::filesystem::exists(hold)) console.waitSeconds(0.5F);
+    } else {
+      console.waitSeconds(kHoldSeconds);
+    }
   } else {
     holdUntilKey(console);
   }

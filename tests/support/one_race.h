@@ -13,7 +13,8 @@
 namespace zr::testing {
 
 // The race and the holds: each until a key is pressed, or with `timed` the race held for
-// kHoldSeconds and the text screen until the program is ended.
+// kHoldSeconds (or while the file named by ZR_ONE_RACE_HOLD exists) and the text screen until
+// the program is ended.
 void playOneRace(Console& console, bool timed = false);
 inline constexpr float kHoldSeconds = 24;
 // The race alone, without the holds (for the headless picture); `trackDrawn` is called once the

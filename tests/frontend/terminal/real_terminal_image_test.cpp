@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +33,8 @@ using namespace std::chrono_literals;
 using testing::Shot;
 
 constexpr int kColumns = 80, kRows = 25;
-constexpr auto kPatience = 45s;
+// Kitty draws through software OpenGL here, and is slow to start on a loaded machine.
+constexpr auto kPatience = 120s;
 
 // The program's file on the search path; empty when it is not installed.
 std::string onPath(const std::string& name) {
@@ -122,9 +124,13 @@ void playIn(const RealTerminal& terminal) {
   std::vector<std::string> args(terminal.command.begin() + 1, terminal.command.end());
   args.push_back(ZR_ONE_RACE_PATH);
   args.push_back("timed");
+  // The finished race stays until the picture has been read back.
+  const std::string hold = dir + "/hold-the-race";
+  ASSERT_TRUE(std::ofstream(hold).good());
   test::ChildProcess program(terminalPath, args,
                              {{"DISPLAY", x.display()},
                               {"ZR_TEST_CLOCK_RATE", "2"},
+                              {"ZR_ONE_RACE_HOLD", hold},
                               {"LIBGL_ALWAYS_SOFTWARE", "1"},
                               {"TMUX", std::nullopt},
                               {"STY", std::nullopt},
@@ -162,6 +168,7 @@ void playIn(const RealTerminal& terminal) {
   }
 
   // The text screen after the race: no picture left over it.
+  std::filesystem::remove(hold);
   int left = -1;
   while (wrong == 0 && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(100ms);
