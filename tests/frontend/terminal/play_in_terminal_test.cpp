@@ -250,6 +250,8 @@ class PlayInTerminal : public ::testing::Test {
     EXPECT_GE(rowWith(*model_, "verified: "), 0) << screen();
   }
 
+  void playToTheRace();
+
   std::unique_ptr<TerminalModel> model_;
   std::unique_ptr<PtyProgram> program_;
 };
@@ -267,6 +269,24 @@ ProgramRun checkReplay(const std::string& recording) {
 
 #define EXPECT_SCREEN(text) \
   ASSERT_TRUE(waitForText(text)) << "waiting for " << (text) << "\n" << screen()
+
+// From the title to the start of a race: one player, Anna, 100 $ on Catorcione.
+void PlayInTerminal::playToTheRace() {
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  type(kF2);
+  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
+  type("1\r");
+  EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
+  type("Anna\r");
+  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+  type("3\r");
+  EXPECT_SCREEN("Anna,quanto punti su Catorcione");
+  type("100\r");
+  EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
+  type("x");
+}
 
 // Recorded as it is played, then replayed twice: verified in virtual time, and in the terminal.
 TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
@@ -400,20 +420,8 @@ TEST_F(PlayInTerminal, ARecordingMadeElsewhereReplaysInTheTerminal) {
 TEST_F(PlayInTerminal, ARecordingCutOffByAKillReplaysUpToItsLastWholeEvent) {
   const std::string recording = recordingPath("killed");
   start(80, 25, {"--terminal", "--record", recording});
-  EXPECT_SCREEN("Premi un tasto per iniziare.");
-  type("x");
-  EXPECT_SCREEN("Premi:");
-  type(kF2);
-  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
-  type("1\r");
-  EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
-  type("Anna\r");
-  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
-  type("3\r");
-  EXPECT_SCREEN("Anna,quanto punti su Catorcione");
-  type("100\r");
-  EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
-  type("x");
+  playToTheRace();
+  if (HasFatalFailure()) return;
   EXPECT_SCREEN("1 0 0   2 0 0");
   type("\x03");  // the break key's beep among the hoofbeats
   pause(300ms);
@@ -610,20 +618,8 @@ TEST_F(PlayInTerminal, APastedBlockOfAnswersArrivesWhole) {
 // enough again it goes on where it stood.
 TEST_F(PlayInTerminal, TooSmallHoldsTheGameWhereItStands) {
   start();
-  EXPECT_SCREEN("Premi un tasto per iniziare.");
-  type("x");
-  EXPECT_SCREEN("Premi:");
-  type(kF2);
-  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
-  type("1\r");
-  EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
-  type("Anna\r");
-  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
-  type("3\r");
-  EXPECT_SCREEN("Anna,quanto punti su Catorcione");
-  type("100\r");
-  EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
-  type("x");
+  playToTheRace();
+  if (HasFatalFailure()) return;
   EXPECT_SCREEN("P r o n t i   . . .");
 
   model_->resize(60, 20);
