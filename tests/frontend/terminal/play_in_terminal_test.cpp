@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "frontend/common/recording.h"
 #include "frontend/posix/ending_signals.h"
 #include "support/pty_program.h"
 #include "support/terminal_model.h"
@@ -37,6 +40,9 @@ const std::string kF2 = ESC + "OQ";
 // the terminal is kept, not how long it waits. The Esc timeout stays real.
 const std::string kFasterClock = "ZR_TEST_CLOCK_RATE=10";
 const std::string kRealClock = "ZR_TEST_CLOCK_RATE=1";
+// The whole game's, slower: its countdown (3 s) must stay long enough to be read back even under a
+// sanitizer on a busy machine.
+const std::string kWholeGameClock = "ZR_TEST_CLOCK_RATE=4";
 
 // The environment the program runs in: no display, a terminal of 256 colours, no sound card
 // needed, the faster clock, and whatever the sanitizers are told.
@@ -57,6 +63,25 @@ std::vector<std::string> programEnvironment(const std::vector<std::string>& extr
   return environment;
 }
 
+// The program run without a terminal, through a shell's redirections (how it chooses; a replay
+// checked in virtual time).
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+ProgramRun runWithoutTerminal(const std::string& args) {
+  const std::string command =
+      "env -i PATH=/usr/bin:/bin " + std::string(ZR_PROGRAM_PATH) + " " + args + " </dev/null 2>&1";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+  const int waitStatus = pclose(pipe);
+  run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  return run;
+}
+
 // Raw mode as the game keeps it: keys one by one, no echo, Ctrl+C and Ctrl+Z as keys.
 bool rawModes(const termios& modes) {
   return (modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 &&
@@ -75,9 +100,25 @@ class PlayInTerminal : public ::testing::Test {
   }
 
   // Reads the program's output onto the model until `condition` holds; false on timeout.
+  // A screen the game shows briefly (the countdown) may go by within one read on a busy machine:
+  // the condition is looked at between every two sequences the program sent, and once it held the
+  // wait is over.
   bool waitFor(const std::function<bool(const TerminalModel&)>& condition) {
-    return program_->readUntil([&] { return condition(*model_); }, kScreenTimeout,
-                               [&](std::string_view bytes) { model_->feed(bytes); });
+    bool held = condition(*model_);
+    return program_->readUntil([&] { return held; }, kScreenTimeout,
+                               [&](std::string_view bytes) {
+                                 feedInSteps(bytes, [&] { held = held || condition(*model_); });
+                               });
+  }
+  // Feeds the bytes to the model a sequence at a time, calling `step` after each.
+  void feedInSteps(std::string_view bytes, const std::function<void()>& step) {
+    while (!bytes.empty()) {
+      const std::size_t next = bytes.find('\x1b', 1);
+      const std::size_t length = next == std::string_view::npos ? bytes.size() : next;
+      model_->feed(bytes.substr(0, length));
+      bytes.remove_prefix(length);
+      step();
+    }
   }
   // The text is on some row of the screen.
   bool waitForText(const std::string& text) {
@@ -146,15 +187,111 @@ class PlayInTerminal : public ::testing::Test {
     expectTerminalGivenBack("after Esc at the menu");
   }
 
+  // Reads on for a while, as a person looks at the screen.
+  void pause(std::chrono::milliseconds time) {
+    program_->readUntil([] { return false; }, time,
+                        [&](std::string_view bytes) { model_->feed(bytes); });
+  }
+
+  // The screen cell by cell (characters, and colours where they change; a blank's foreground is
+  // not seen): two runs that show the same give the same text.
+  static std::string picture(const TerminalModel& m) {
+    std::string text;
+    std::uint32_t foreground = 0, background = 0;
+    for (int row = 0; row < m.rows(); ++row) {
+      for (int column = 0; column < m.columns(); ++column) {
+        const TerminalModel::Cell& cell = m.at(row, column);
+        const std::uint32_t shownForeground = cell.character == U' ' ? foreground : cell.foreground;
+        if (shownForeground != foreground || cell.background != background) {
+          foreground = shownForeground;
+          background = cell.background;
+          text += "[" + std::to_string(foreground) + "/" + std::to_string(background) + "]";
+        }
+        text += cell.character < 0x80 ? static_cast<char>(cell.character) : '?';
+      }
+      text += "\n";
+    }
+    return text;
+  }
+
+  // A recording's replay in the terminal at 8 times its pace (on the whole game's clock): typed
+  // keys do not reach the game, the screen `shown` (a picture()) comes up on the way, and the
+  // replay ends verified once the terminal is given back.
+  void replayShows(const std::string& recording, const std::string& shown) {
+    start(80, 25, {"--terminal", "--replay", recording, "--speed", "8"}, {kWholeGameClock});
+    // The replay runs past the screen quickly: it is looked for between every two sequences the
+    // program sends, not only where a read from the terminal ends.
+    bool typed = false;
+    bool seen = false;
+    std::string last;  // the last picture of the screen after the race, for the message
+    std::string errorsWhenSeen;
+    const auto watch = [&](std::string_view bytes) {
+      feedInSteps(bytes, [&] {
+        if (!typed && model_->onAlternateScreen()) {
+          type("q");  // once the program reads the keys: not the game's
+          typed = true;
+        }
+        if (!seen && model_->onAlternateScreen()) {
+          seen = picture(*model_) == shown;
+          if (seen) type("1\r");  // a paste, not the game's either
+          if (seen) errorsWhenSeen = model_->errors();
+          if (!seen && model_->rowText(1).starts_with("Anna $")) last = picture(*model_);
+        }
+      });
+    };
+    program_->readUntil([&] { return seen; }, kScreenTimeout, watch);
+    EXPECT_TRUE(seen) << "the replay never showed\n" << shown << "it showed\n" << last;
+    EXPECT_EQ(errorsWhenSeen, "");
+    const auto status = program_->waitForExit(kScreenTimeout, watch);
+    ASSERT_TRUE(status.has_value()) << screen();
+    EXPECT_EQ(*status, 0) << screen();
+    expectTerminalGivenBack("after the replay");
+    // (The line is longer than the terminal is wide: it wraps.)
+    EXPECT_GE(rowWith(*model_, "verified: "), 0) << screen();
+  }
+
+  void playToTheRace();
+
   std::unique_ptr<TerminalModel> model_;
   std::unique_ptr<PtyProgram> program_;
 };
 
+// Where a test keeps the recording it makes: its own, whatever else runs beside it.
+std::string recordingPath(const std::string& name) {
+  return ::testing::TempDir() + "zr_play_in_terminal_" + std::to_string(getpid()) + "_" + name +
+         ".zrr";
+}
+
+// The recording replayed in virtual time: its one line and status.
+ProgramRun checkReplay(const std::string& recording) {
+  return runWithoutTerminal("--replay " + recording + " --check");
+}
+
 #define EXPECT_SCREEN(text) \
   ASSERT_TRUE(waitForText(text)) << "waiting for " << (text) << "\n" << screen()
 
+// From the title to the start of a race: one player, Anna, 100 $ on Catorcione.
+void PlayInTerminal::playToTheRace() {
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  type(kF2);
+  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
+  type("1\r");
+  EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
+  type("Anna\r");
+  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+  type("3\r");
+  EXPECT_SCREEN("Anna,quanto punti su Catorcione");
+  type("100\r");
+  EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
+  type("x");
+}
+
+// Recorded as it is played, then replayed twice: verified in virtual time, and in the terminal.
 TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
-  start();
+  const std::string recording = recordingPath("whole_game");
+  start(80, 25, {"--terminal", "--record", recording}, {kWholeGameClock});
   EXPECT_SCREEN("Premi un tasto per iniziare.");
   EXPECT_TRUE(model_->onAlternateScreen());
   EXPECT_FALSE(model_->cursorVisible());
@@ -229,12 +366,198 @@ TEST_F(PlayInTerminal, AWholeGameFromTheTitleToEscAtTheMenu) {
     return m.rowText(1).starts_with("Anna $ 400 ") || m.rowText(1).starts_with("Anna $ 1000 ");
   })) << screen();
   EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
+  // The screen after the race, read a while: long enough for the fast replay to show it too.
+  pause(3s);
+  const std::string afterTheRace = picture(*model_);
 
   type("0\r");
   EXPECT_SCREEN("Z E M B O               C A S H");
   EXPECT_SCREEN("Premi:");
   quitAtTheMenu();
   EXPECT_EQ(model_->errors(), "");
+
+  const ProgramRun check = checkReplay(recording);
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_TRUE(check.output.starts_with("verified: ")) << check.output;
+  replayShows(recording, afterTheRace);
+}
+
+TEST_F(PlayInTerminal, EscStopsAReplayWithItsLine) {
+  const std::string recording = recordingPath("esc_stops");
+  start(80, 25, {"--terminal", "--record", recording});
+  EXPECT_SCREEN("Premi un tasto per iniziare.");
+  type("x");
+  EXPECT_SCREEN("Premi:");
+  pause(3s);
+  kill(program_->pid(), SIGTERM);
+  ASSERT_EQ(waitForExit(), 128 + SIGTERM);
+
+  start(120, 25, {"--terminal", "--replay", recording});
+  EXPECT_SCREEN("Premi:");
+  typeEsc();
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << screen();
+  EXPECT_EQ(*status, 0);
+  expectTerminalGivenBack("after the replay stopped");
+  const int row = rowWith(*model_, "stopped at event ");
+  ASSERT_GE(row, 0) << screen();
+  EXPECT_NE(model_->rowText(row).find(", not verified"), std::string::npos) << screen();
+}
+
+// The kept recordings were made on the headless host: each replays in the terminal too.
+TEST_F(PlayInTerminal, ARecordingMadeElsewhereReplaysInTheTerminal) {
+  start(120, 25,
+        {"--terminal", "--replay", "tests/recordings/three-players-zero-at-stake.zrr", "--speed",
+         "64"});
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << screen();
+  EXPECT_EQ(*status, 0) << screen();
+  EXPECT_GE(rowWith(*model_, "verified: "), 0) << screen();
+}
+
+// Killed outright during a race, the run leaves a recording of every event up to then, which
+// verifies as far as it goes.
+TEST_F(PlayInTerminal, ARecordingCutOffByAKillReplaysUpToItsLastWholeEvent) {
+  const std::string recording = recordingPath("killed");
+  start(80, 25, {"--terminal", "--record", recording});
+  playToTheRace();
+  if (HasFatalFailure()) return;
+  EXPECT_SCREEN("1 0 0   2 0 0");
+  type("\x03");  // the break key's beep among the hoofbeats
+  pause(300ms);
+  kill(program_->pid(), SIGKILL);
+  ASSERT_EQ(waitForExit(), 128 + SIGKILL);
+
+  const ProgramRun check = checkReplay(recording);
+  EXPECT_EQ(check.status, 3) << check.output;
+  EXPECT_TRUE(check.output.starts_with("verified up to event ")) << check.output;
+  EXPECT_TRUE(check.output.ends_with("; the recording ends there\n")) << check.output;
+}
+
+// A game played in the terminal at a person's pace, kept as tests/recordings/*.zrr (which the suite
+// replays with --check): keys typed while the game polls and while it waits, a key held down with
+// its repeats, Ctrl+C during the race. ZR_UPDATE_FIXTURES=1 plays it again on the real clock (about
+// a minute) and keeps the new recording, to be reviewed in the diff; this test then checks that the
+// kept one holds all of that.
+const std::string kPersonsPaceFixture = "tests/recordings/terminal-at-a-persons-pace.zrr";
+
+bool updatingFixtures() {
+  const char* value = std::getenv("ZR_UPDATE_FIXTURES");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+// A key held down: the press, then the terminal's repeats after its delay, at its rate.
+void holdKey(PtyProgram& program, const std::string& key, int repeats, TerminalModel& model) {
+  const auto readFor = [&](std::chrono::milliseconds time) {
+    program.readUntil([] { return false; }, time, [&](std::string_view b) { model.feed(b); });
+  };
+  program.type(key);
+  readFor(500ms);
+  for (int i = 0; i < repeats; ++i) {
+    program.type(key);
+    readFor(33ms);
+  }
+}
+
+TEST_F(PlayInTerminal, AGameRecordedAtAPersonsPaceIsKept) {
+  if (updatingFixtures()) {
+    const std::string recording = recordingPath("persons_pace");
+    start(80, 25, {"--terminal", "--record", recording}, {kRealClock});
+    const auto typeSlowly = [&](const std::string& text) {
+      for (const char c : text) {
+        type(std::string(1, c));
+        pause(std::chrono::milliseconds(140 + 37 * (c % 3)));
+      }
+    };
+    EXPECT_SCREEN("Premi un tasto per iniziare.");
+    pause(1200ms);  // the title polls the keys meanwhile
+    type("x");
+    EXPECT_SCREEN("Premi:");
+    pause(800ms);
+    holdKey(*program_, "s", 11, *model_);  // twelve switches: the sound on again
+    EXPECT_SCREEN("Suono   > attivo.");
+    pause(600ms);
+    type(kF2);
+    EXPECT_SCREEN("Quanti giocatori (1-4)? ");
+    pause(700ms);
+    typeSlowly("9\r");
+    typeSlowly("2");  // typed during the refused answer's beep
+    typeSlowly("\r");
+    EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
+    typeSlowly("Ug");
+    holdKey(*program_, "o", 6, *model_);
+    for (int i = 0; i < 6; ++i) typeSlowly("\x7f");
+    typeSlowly("\r");
+    EXPECT_SCREEN("COME TI CHIAMI GIOC.  2 ? ");
+    typeSlowly("Eva\r");
+    EXPECT_SCREEN("Ugo,su che cavallo punti (batti il numero)? ");
+    pause(900ms);
+    typeSlowly("2\r");
+    EXPECT_SCREEN("Eva,su che cavallo punti (batti il numero)? ");
+    typeSlowly("5\r");
+    EXPECT_SCREEN("Ugo,quanto punti su ");
+    typeSlowly("50\r");
+    EXPECT_SCREEN("Eva,quanto punti su ");
+    typeSlowly("100\r");
+    EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
+    pause(700ms);
+    type("x");
+    EXPECT_SCREEN("1 0 0   2 0 0");
+    pause(1500ms);
+    type("\x03");  // Ctrl+C, the break key, twice during the race
+    pause(1700ms);
+    type("\x03");
+    EXPECT_SCREEN("Ugo,su che cavallo punti (batti il numero)? ");
+    pause(1200ms);
+    typeSlowly("0\r");
+    EXPECT_SCREEN("Premi:");
+    pause(500ms);
+    type(kF1);
+    EXPECT_SCREEN("I S T R U Z I O N I");
+    pause(1500ms);
+    type("x");
+    EXPECT_SCREEN("Premi:");
+    pause(600ms);
+    quitAtTheMenu();
+    std::ifstream made(recording, std::ios::binary);
+    std::ofstream(kPersonsPaceFixture, std::ios::binary) << made.rdbuf();
+  }
+
+  const frontend::recording::ReadResult read =
+      frontend::recording::readRecordingFile(kPersonsPaceFixture);
+  ASSERT_TRUE(read.recording) << kPersonsPaceFixture << ": " << read.error;
+  using Event = frontend::recording::Event;
+  const std::vector<Event>& events = read.recording->events;
+  const auto count = [&](const std::function<bool(const Event&)>& which) {
+    return std::count_if(events.begin(), events.end(), which);
+  };
+  EXPECT_GT(count([](const Event& e) { return e.kind == Event::Kind::woke; }), 0)
+      << "no wait was woken by a key";
+  EXPECT_GT(count([](const Event& e) { return e.kind == Event::Kind::press && e.point.sleeping; }),
+            0)
+      << "no key came during a wait";
+  EXPECT_EQ(count([](const Event& e) {
+              return e.kind == Event::Kind::press && e.presses.at(0).scanCode == scan::scrollLock &&
+                     (e.presses.at(0).shift & shift::ctrl) != 0;
+            }),
+            2)
+      << "not the two Ctrl+Break presses";
+  // The held keys: runs of the same key at the repeat's pace.
+  int longestRun = 0, run = 0;
+  const Event* previous = nullptr;
+  for (const Event& e : events) {
+    if (e.kind != Event::Kind::press) continue;
+    const bool repeat =
+        previous != nullptr && previous->presses == e.presses && e.time - previous->time < 60'000;
+    run = repeat ? run + 1 : 0;
+    longestRun = std::max(longestRun, run);
+    previous = &e;
+  }
+  EXPECT_GE(longestRun, 6) << "no key held down";
+
+  const ProgramRun check = checkReplay(kPersonsPaceFixture);
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_TRUE(check.output.starts_with("verified: ")) << check.output;
 }
 
 TEST_F(PlayInTerminal, SignalsFromOutsideEndItWithTheTerminalGivenBack) {
@@ -295,20 +618,8 @@ TEST_F(PlayInTerminal, APastedBlockOfAnswersArrivesWhole) {
 // enough again it goes on where it stood.
 TEST_F(PlayInTerminal, TooSmallHoldsTheGameWhereItStands) {
   start();
-  EXPECT_SCREEN("Premi un tasto per iniziare.");
-  type("x");
-  EXPECT_SCREEN("Premi:");
-  type(kF2);
-  EXPECT_SCREEN("Quanti giocatori (1-4)? ");
-  type("1\r");
-  EXPECT_SCREEN("COME TI CHIAMI GIOC.  1 ? ");
-  type("Anna\r");
-  EXPECT_SCREEN("Anna,su che cavallo punti (batti il numero)? ");
-  type("3\r");
-  EXPECT_SCREEN("Anna,quanto punti su Catorcione");
-  type("100\r");
-  EXPECT_SCREEN("I cavalli sono sulla linea di partenza");
-  type("x");
+  playToTheRace();
+  if (HasFatalFailure()) return;
   EXPECT_SCREEN("P r o n t i   . . .");
 
   model_->resize(60, 20);
@@ -534,24 +845,6 @@ TEST_F(PlayInTerminal, WithNoAudioDeviceItPlaysInSilenceAndSaysSoOnceTheTerminal
     ASSERT_GE(row, 0) << screen();
     EXPECT_NE(model_->rowText(row).find("); playing in silence"), std::string::npos) << screen();
   }
-}
-
-// How the program chooses: run without a terminal, through a shell's redirections.
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-ProgramRun runWithoutTerminal(const std::string& args) {
-  const std::string command =
-      "env -i PATH=/usr/bin:/bin " + std::string(ZR_PROGRAM_PATH) + " " + args + " </dev/null 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  const int waitStatus = pclose(pipe);
-  run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-  return run;
 }
 
 TEST(ChoosingTheTerminal, WithNoDisplayAndNoTerminalOneLineSaysWhy) {
