@@ -37,13 +37,13 @@ bool environmentSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// The window's run, or nothing when it cannot be opened (the reason in `error`).
 // What the run records or replays.
 struct RunJournals {
   zr::frontend::Recorder* recorder = nullptr;
   zr::frontend::Replay* replay = nullptr;
 };
 
+// The window's run, or nothing when it cannot be opened (the reason in `error`).
 std::optional<int> playInWindow(const zr::frontend::Options& options, const RunJournals& journals,
                                 std::string& error) {
   zr::frontend::WindowFrontEnd window;
