@@ -136,6 +136,9 @@ class Loop {
   ThreadedHost host_;
   // Real time for the Esc timeout and the blinking, whatever the program's clock rate.
   const RealClock terminalClock_{1};
+  // The blinking's time: real time, but a replay's pace in a faster replay.
+  Micros blinkTime(Micros now) const { return now * blinkSpeed_; }
+  int blinkSpeed_ = 1;
   RunRules rules_;
   TerminalInput input_;
   const ColourDepth depth_;
@@ -154,6 +157,7 @@ class Loop {
 
 int Loop::run(const Program& program, const TerminalOptions& options, std::ostream& messages) {
   host_.replay(options.replay, options.replaySpeed);
+  if (options.replay != nullptr) blinkSpeed_ = std::max(options.replaySpeed, 1);
   size_ = session_.size();
   holdWhileTooSmall();
   Console console(host_);
@@ -181,7 +185,7 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
   unblockSignals(kTerminalSignals);
   unblockSignals(fromOutside_);
 
-  blinkOn_ = phaseAt(terminalClock_.now()).blinkOn;
+  blinkOn_ = phaseAt(blinkTime(terminalClock_.now())).blinkOn;
   // Keys typed while the terminal was asked what it shows.
   if (!found_.typed.empty()) deliver(input_.feed(found_.typed, terminalClock_.now()));
   while (!rules_.done()) {
@@ -219,7 +223,12 @@ int Loop::run(const Program& program, const TerminalOptions& options, std::ostre
 void Loop::waitForSomething() {
   const Micros now = terminalClock_.now();
   std::optional<Micros> due = input_.deadline();
-  if (frame_.blinks) due = earliest(due, nextPhaseChange(now, PhaseUse{true, false}));
+  if (frame_.blinks) {
+    const Micros blinkNow = blinkTime(now);
+    if (const auto turn = nextPhaseChange(blinkNow, PhaseUse{true, false})) {
+      due = earliest(due, now + (*turn - blinkNow + blinkSpeed_ - 1) / blinkSpeed_);
+    }
+  }
   fds_[0] = {STDIN_FILENO, POLLIN, 0};
   fds_[1] = {signals_.fd(), POLLIN, 0};
   fds_[2] = {wake_.readFd(), POLLIN, 0};
@@ -347,7 +356,7 @@ void Loop::show() {
     frameStale_ = false;
     writeNeeded_ = true;
   }
-  const bool blinkOn = phaseAt(terminalClock_.now()).blinkOn;
+  const bool blinkOn = phaseAt(blinkTime(terminalClock_.now())).blinkOn;
   if (frame_.blinks && blinkOn != blinkOn_) writeNeeded_ = true;
   blinkOn_ = blinkOn;
   if (!writeNeeded_) return;
