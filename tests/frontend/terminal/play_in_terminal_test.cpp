@@ -41,8 +41,23 @@ const std::string kF2 = ESC + "OQ";
 const std::string kFasterClock = "ZR_TEST_CLOCK_RATE=10";
 const std::string kRealClock = "ZR_TEST_CLOCK_RATE=1";
 // The whole game's, slower: its countdown (3 s) must stay long enough to be read back even under a
-// sanitizer on a busy machine.
+// sanitizer on a busy machine. The terminal shows the latest screen, so a screen shown for less
+// time than the front end's thread is kept waiting is never drawn: under ThreadSanitizer, on two
+// loaded cores, that was more than the countdown's 0.75 s at 4 times the pace.
+#if defined(__SANITIZE_THREAD__)
+#define ZR_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZR_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef ZR_UNDER_THREAD_SANITIZER
+const std::string kWholeGameClock = "ZR_TEST_CLOCK_RATE=1";
+const std::string kFastReplay = "2";
+#else
 const std::string kWholeGameClock = "ZR_TEST_CLOCK_RATE=4";
+const std::string kFastReplay = "8";
+#endif
 
 // The environment the program runs in: no display, a terminal of 256 colours, no sound card
 // needed, the faster clock, and whatever the sanitizers are told.
@@ -214,11 +229,12 @@ class PlayInTerminal : public ::testing::Test {
     return text;
   }
 
-  // A recording's replay in the terminal at 8 times its pace (on the whole game's clock): typed
+  // A recording's replay in the terminal at 8 times its pace (2 under ThreadSanitizer; on the whole
+  // game's clock): typed
   // keys do not reach the game, the screen `shown` (a picture()) comes up on the way, and the
   // replay ends verified once the terminal is given back.
   void replayShows(const std::string& recording, const std::string& shown) {
-    start(80, 25, {"--terminal", "--replay", recording, "--speed", "8"}, {kWholeGameClock});
+    start(80, 25, {"--terminal", "--replay", recording, "--speed", kFastReplay}, {kWholeGameClock});
     // The replay runs past the screen quickly: it is looked for between every two sequences the
     // program sends, not only where a read from the terminal ends.
     bool typed = false;
