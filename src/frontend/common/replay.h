@@ -49,6 +49,13 @@ class Replay : public RunJournal {
 
   // Any thread: the front end stops the replay (Esc, the window closed) at the next sleep.
   void requestStop() { stopRequested_ = true; }
+  // Any thread: a key typed during the replay. None reaches the game; Esc stops the replay, and
+  // then this is true, so that the front end ends the sleep under way.
+  bool keyTyped(const KeyPress& press) {
+    if (press.scanCode != scan::escape) return false;
+    requestStop();
+    return true;
+  }
 
   // Once the program has ended (`end`: how it ended): what the replay found, kept in outcome().
   ReplayOutcome finish(recording::EndKind end);

@@ -55,10 +55,7 @@ void ThreadedHost::start(Console& console, Program program, std::ostream& errors
 
 void ThreadedHost::press(KeyPress press) {
   if (replay_ != nullptr) {
-    if (press.scanCode == scan::escape) {
-      replay_->requestStop();
-      wake();
-    }
+    if (replay_->keyTyped(press)) wake();
     return;
   }
   if (console_ != nullptr) console_->pressKey(press);

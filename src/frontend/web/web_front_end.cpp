@@ -99,11 +99,7 @@ void WebFrontEnd::replay(std::string_view name, std::string_view text) {
 
 void WebFrontEnd::deliver(const KeyPress& press) {
   if (replay_ != nullptr) {
-    // A replay takes no keys but Esc, which stops it.
-    if (press.scanCode == scan::escape) {
-      replay_->requestStop();
-      host_.requestExit();
-    }
+    if (replay_->keyTyped(press)) host_.requestExit();
     return;
   }
   if (rules_.keyForProgram()) {
